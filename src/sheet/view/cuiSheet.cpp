@@ -1207,10 +1207,13 @@ void cuiSheet::LoadWidths() {
     const std::string name = ShortName();
     if (!services_.settings || name.empty()) return;
     const std::string key = "Display/" + name + "/colwidth";
-    // Widths fit the font size they were set in; in another size the layout's own widths
-    // serve. Widths stored without a size are taken as they are.
+    // Widths fit the font size and the language they were set in (a heading's words differ
+    // in length between languages); in another the layout's own widths serve. Widths stored
+    // without them are taken as they are.
     const int fontSize = services_.settings->ReadInteger(SettingsScope::User, key, WidthsFontSize);
     if (fontSize >= 0 && fontSize != services_.fontSizePercentage) return;
+    const int language = services_.settings->ReadInteger(SettingsScope::User, key, WidthsLanguage);
+    if (language >= 0 && language != services_.settings->language) return;
     for (int column = 0; column < layout_->Columns(); ++column) {
         if (!StoredColumn(column) || grid_->ColumnWidth(column) == 0) continue;
         const int width =
@@ -1230,6 +1233,8 @@ void cuiSheet::SaveWidths() {
     }
     services_.settings->WriteInteger(SettingsScope::User, key, WidthsFontSize,
                                      services_.fontSizePercentage);
+    services_.settings->WriteInteger(SettingsScope::User, key, WidthsLanguage,
+                                     services_.settings->language);
 }
 
 void cuiSheet::ResetStoredWidths() {

@@ -59,8 +59,10 @@ class cuiSheet : public QWidget, protected cuiGridClient, protected cuiGridReade
   public:
     static constexpr int MinimumColumnWidth = 10;
     static constexpr int MaximumColumnWidth = 650;
-    // The entry beside the stored widths that names the font size they were set in.
+    // The entries beside the stored widths that name the font size and the language they
+    // were set in.
     static constexpr const char* WidthsFontSize = "font";
+    static constexpr const char* WidthsLanguage = "language";
 
     cuiSheet(const cuiSheetServices& services, std::string layoutName, QWidget* parent);
     ~cuiSheet() override;

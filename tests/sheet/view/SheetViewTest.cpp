@@ -423,6 +423,12 @@ TEST_F(SheetViewTest, ColumnWidthsAreKeptPerSheetKind) {
     Open(GroupSheet);
     EXPECT_GT(sheet->Grid().ColumnWidth(column), 20);
     EXPECT_LT(sheet->Grid().ColumnWidth(column), wide);
+    // Nor do widths set in one language clip the other's headings.
+    sheet->Grid().SetColumnWidth(column, 20);
+    sheet.reset();
+    process->Environ().language = 1;
+    Open(GroupSheet);
+    EXPECT_GT(sheet->Grid().ColumnWidth(column), 20);
 }
 
 // Tab moves between cells; Ctrl+Tab and Ctrl+Shift+Tab leave the sheet for the controls

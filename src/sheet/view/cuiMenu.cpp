@@ -49,6 +49,9 @@ QString WithAccessKey(const QString& caption, QChar key) {
 QList<QKeySequence> cuiShortcuts(const std::string& keyText) {
     if (keyText.empty()) return {};
     if (keyText == "Enter") return {QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Return)};
+    // The window manager takes Alt+F4 for itself before the program sees it.
+    if (keyText == "Alt+F4")
+        return {QKeySequence(Qt::ALT | Qt::Key_F4), QKeySequence(Qt::CTRL | Qt::Key_Q)};
     const QKeySequence sequence(QString::fromStdString(keyText));
     if (sequence.isEmpty()) return {};
     return {sequence};

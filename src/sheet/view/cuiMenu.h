@@ -77,7 +77,7 @@ class cuiMenu {
 };
 
 // The shortcuts of a catalogue key text ("Ctrl+N", "Del", "Ins", "Ctrl+Up", "Enter", "F1"):
-// "Enter" stands for both Enter keys.
+// "Enter" stands for both Enter keys; "Alt+F4" also takes Ctrl+Q, the desktop's key to quit.
 QList<QKeySequence> cuiShortcuts(const std::string& keyText);
 // The caption with "&" access keys kept as the catalogue has them.
 QString cuiCaption(const std::string& text);

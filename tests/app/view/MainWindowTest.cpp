@@ -180,6 +180,10 @@ TEST_F(MainWindowTest, TheMenusComeFromTheCatalogueAndRunTheDocumentCommands) {
                                            "&Export...", "Export for Other &Tools...",
                                            "Co&mpare With...", "&Print", "Recent File", "E&xit"}));
     EXPECT_EQ(file->actions().value(0)->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
+    // Exit shows the catalogue's key and also answers the desktop's own.
+    EXPECT_EQ(file->actions().constLast()->shortcuts(),
+              QList<QKeySequence>({QKeySequence(QStringLiteral("Alt+F4")),
+                                   QKeySequence(QStringLiteral("Ctrl+Q"))}));
 
     platform.dialogs.scriptOpen(std::nullopt);
     file->actions().value(1)->trigger(); // Open..., cancelled
@@ -332,7 +336,7 @@ TEST_F(MainWindowTest, TheProgressReadsAsANamedProgressBar) {
     EXPECT_EQ(events[0], std::make_pair(QAccessible::NameChanged, (QObject*)window->Box()));
 
     progress->ShowProgress(8);
-    progress->ShowProgress(8); // no change, nothing heard
+    progress->ShowProgress(8);                               // no change, nothing heard
     progress->ShowProgress(indCloneProgressView::Cells + 1); // the whole range
     ASSERT_EQ(events.size(), 3u);
     EXPECT_EQ(events[1].first, QAccessible::ValueChanged);

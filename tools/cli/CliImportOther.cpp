@@ -105,6 +105,9 @@ const CliRegistration registration(
      "FILE.tcf IN [--format auto|generic|bookmarks|scanner|columns] [--map FIELD=COL,...] "
      "[--into group:N | --into last | --new-groups] [--dry-run] [-o OUT.tcf]",
      RunImportOther,
-     "Reads another program's channel list, prints each row with its notes, imports and saves."});
+     "Reads another program's channel list, prints each row with its notes, imports and saves.\n"
+     "FIELD is frequency, name, mode, duplex, offset, tonekind, rtone, ctone, dtcscode,\n"
+     "polarity, tone, step, skip, lockout, priority or group; COL is a header name, a column\n"
+     "number from 1, or - for none; unit=Hz|kHz|MHz gives the frequency's unit."});
 
 } // namespace

@@ -55,29 +55,39 @@ constexpr clsFieldSpelling FieldSpellings[] = {
     {OtherField::Tone, otherformat::Scanner, "CTCSS/DCS"},
     {OtherField::Lockout, otherformat::Scanner, "Lockout"},
     {OtherField::Priority, otherformat::Scanner, "Priority"},
+    // Any other list: its header's words without a unit after them, in English or Japanese.
     {OtherField::Frequency, otherformat::Columns, "Frequency"},
     {OtherField::Frequency, otherformat::Columns, "Freq"},
-    {OtherField::Frequency, otherformat::Columns, "Frequency (MHz)"},
-    {OtherField::Frequency, otherformat::Columns, "Frequency (kHz)"},
-    {OtherField::Frequency, otherformat::Columns, "Frequency (Hz)"},
     {OtherField::Frequency, otherformat::Columns, "MHz"},
     {OtherField::Frequency, otherformat::Columns, "kHz"},
+    {OtherField::Frequency, otherformat::Columns, "周波数"},
     {OtherField::Name, otherformat::Columns, "Name"},
     {OtherField::Name, otherformat::Columns, "Alpha Tag"},
     {OtherField::Name, otherformat::Columns, "Description"},
     {OtherField::Name, otherformat::Columns, "Label"},
     {OtherField::Name, otherformat::Columns, "Station"},
+    {OtherField::Name, otherformat::Columns, "名前"},
+    {OtherField::Name, otherformat::Columns, "名称"},
+    {OtherField::Name, otherformat::Columns, "局名"},
+    {OtherField::Name, otherformat::Columns, "ネーム"},
+    {OtherField::Name, otherformat::Columns, "チャンネル名"},
     {OtherField::Mode, otherformat::Columns, "Mode"},
     {OtherField::Mode, otherformat::Columns, "Modulation"},
+    {OtherField::Mode, otherformat::Columns, "モード"},
+    {OtherField::Mode, otherformat::Columns, "電波型式"},
     {OtherField::Tone, otherformat::Columns, "Tone"},
     {OtherField::Tone, otherformat::Columns, "CTCSS"},
     {OtherField::Tone, otherformat::Columns, "CTCSS/DCS"},
     {OtherField::Tone, otherformat::Columns, "PL"},
     {OtherField::Tone, otherformat::Columns, "PL Tone"},
+    {OtherField::Tone, otherformat::Columns, "トーン"},
     {OtherField::Group, otherformat::Columns, "Group"},
     {OtherField::Group, otherformat::Columns, "Category"},
     {OtherField::Group, otherformat::Columns, "Bank"},
     {OtherField::Group, otherformat::Columns, "Tag"},
+    {OtherField::Group, otherformat::Columns, "グループ"},
+    {OtherField::Group, otherformat::Columns, "カテゴリー"},
+    {OtherField::Group, otherformat::Columns, "バンク"},
 };
 
 // Modes of other programs and what the receiver makes of them.
@@ -214,6 +224,24 @@ std::vector<std::string> trimmedFields(std::string_view record, char separator) 
 int findColumn(const std::vector<std::string>& header, std::string_view name) {
     for (size_t i = 0; i < header.size(); ++i)
         if (CsvEqualNoCase(header[i], name)) return static_cast<int>(i);
+    return -1;
+}
+
+// A header's words without the unit in brackets after them: "Frequency (MHz)",
+// "Freq [kHz]" and "周波数（MHz）" all read as their first word.
+std::string_view withoutUnit(std::string_view header) {
+    header = CsvTrim(header);
+    size_t cut = std::string_view::npos;
+    for (std::string_view open : {"(", "[", "\xEF\xBC\x88"}) // the last a full-width "("
+        cut = std::min(cut, header.find(open));
+    if (cut == 0 || cut == std::string_view::npos) return header;
+    return CsvTrim(header.substr(0, cut));
+}
+
+// The column whose header, without its unit, is the name.
+int findGuessed(const std::vector<std::string>& header, std::string_view name) {
+    for (size_t i = 0; i < header.size(); ++i)
+        if (CsvEqualNoCase(withoutUnit(header[i]), name)) return static_cast<int>(i);
     return -1;
 }
 
@@ -673,7 +701,9 @@ clsOtherMapping OtherGuessMapping(const clsOtherTable& table) {
     for (const clsFieldSpelling& spelling : FieldSpellings) {
         if (spelling.format != table.format) continue;
         if (mapping[spelling.field] >= 0) continue;
-        mapping[spelling.field] = findColumn(table.header, spelling.name);
+        mapping[spelling.field] = table.format == otherformat::Columns
+                                      ? findGuessed(table.header, spelling.name)
+                                      : findColumn(table.header, spelling.name);
     }
     mapping.unit = OtherGuessUnit(table, mapping[OtherField::Frequency]);
     return mapping;

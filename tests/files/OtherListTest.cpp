@@ -221,6 +221,10 @@ TEST(OtherPlan, ColumnListsGuessUnitsAndSeparators) {
          OtherUnit::Hz,
          {145500000, 433125000}},
         {"Frequency (kHz),Description\n1000,AM station\n", OtherUnit::kHz, {1000000}},
+        {"Freq [kHz];Label\n1000;AM station\n", OtherUnit::kHz, {1000000}},
+        // A Japanese list's header, with a full-width bracket.
+        {"周波数（MHz）,局名\n145.5,ﾚﾋﾟｰﾀ\n", OtherUnit::MHz, {145500000}},
+        {"周波数,名前\n145500,ﾚﾋﾟｰﾀ\n", OtherUnit::kHz, {145500000}},
     };
     for (const Case& c : cases) {
         const clsOtherRead read = OtherReadText(c.text, otherformat::Auto);

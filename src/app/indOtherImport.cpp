@@ -104,6 +104,7 @@ void indOtherPreview::RememberMapping() const {
 
 void indOtherPreview::Replan() {
     plan_ = clsOtherPlan();
-    if (!error_.empty() || read_.mapping[OtherField::Frequency] < 0) return;
+    // Until the user picks a frequency column each row says it has none.
+    if (!error_.empty()) return;
     plan_ = OtherPlan(read_.table, read_.mapping, options_, organisation_);
 }

@@ -19,6 +19,8 @@ TEST(OtherPreview, ChosenColumnsAreRememberedPerHeader) {
         ASSERT_EQ(preview.Error(), "");
         EXPECT_EQ(preview.Format(), otherformat::Columns);
         EXPECT_FALSE(preview.CanImport());
+        ASSERT_EQ(preview.Plan().rows.size(), 2u) << "the rows show before a column is picked";
+        EXPECT_FALSE(preview.Plan().rows[0].imported);
         preview.SetColumn(OtherField::Frequency, 1);
         preview.SetColumn(OtherField::Name, 2);
         EXPECT_EQ(preview.Mapping().unit, OtherUnit::Hz);

@@ -75,6 +75,15 @@ TEST_F(OtherImportTask, PreviewThenImportAsOneUndoStep) {
         EXPECT_EQ(Cell(dialog.Rows(), 3, 9), "tone 99.9 not on the receiver");
         EXPECT_EQ(Cell(dialog.Rows(), 2, 8), "Bank 2");
         EXPECT_NE(dialog.Summary()->text().toStdString().find("groups: 2"), std::string::npos);
+        // Another column picked lays the rows out again; the notes keep the room left.
+        QComboBox* name = dialog.ColumnBox(OtherField::Name);
+        name->setCurrentIndex(0);
+        emit name->activated(0);
+        QTableWidget* rows = dialog.Rows();
+        const int notes = rows->columnCount() - 1;
+        EXPECT_EQ(Cell(rows, 0, 2), "");
+        EXPECT_EQ(rows->columnViewportPosition(notes) + rows->columnWidth(notes),
+                  rows->viewport()->width());
         dialog.Placements()->button(0)->click();
         dialog.CancelButton()->click();
     });

@@ -206,7 +206,9 @@ void cuiOtherImportDialog::ShowRows() {
             rows_->setItem(r, c, item);
         }
     }
-    rows_->resizeColumnsToContents();
+    // The notes, last, keep the width the others leave.
+    for (int c = 0; c + 1 < HeadingCount; ++c)
+        rows_->resizeColumnToContents(c);
     summary_->setText(QString::fromStdString(preview_.Summary()));
     import_->setEnabled(preview_.CanImport());
 }

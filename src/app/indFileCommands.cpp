@@ -104,6 +104,10 @@ void indDocumentForFiles::OpenSheet(const std::string& address) {
     main_.OpenSheet(address);
 }
 
+void indDocumentForFiles::OpenSheetNext(const std::string& address) {
+    main_.OpenSheetNext(address);
+}
+
 // ---- The commands ----
 
 // The sheet binding is everything after the address's first ",": a word, then for the
@@ -187,6 +191,10 @@ void indFileCommands::TakeFolderOf(const std::string& path) {
 
 // After an import the tree numbers its branches afresh by position: the sheet opens again,
 // built anew, on the same list under the number the list now has.
+std::string indGroupSheetAddress(int number) {
+    return "[St_CNBank]GI_Sheet_MemoryCH,Group " + std::to_string(number);
+}
+
 void indFileCommands::ReopenSheet(const clsSheetList& list) {
     const std::string address =
         list.numberAt == std::string::npos
@@ -320,13 +328,30 @@ void indFileCommands::ImportOther() {
         return;
     }
     if (!otherDialog_(preview) || !preview.CanImport()) return;
+    const int categoriesBefore = document_.Organisation().CategoryCount();
     const clsCsvImportResult result = OtherImport(preview.Plan(), preview.Target(),
                                                   document_.Organisation(), document_.Events(),
                                                   ReadOptions());
     if (!result.accepted) return;
     preview.RememberMapping();
     TakeFolderOf(*path);
-    if (!list.address.empty()) ReopenSheet(list);
+    if (!ShowImportedGroup(preview.Target(), categoriesBefore) && !list.address.empty())
+        ReopenSheet(list);
+}
+
+// Shows the group the rows went to, the first of the new category's groups or the group
+// they follow; Undo comes back to the sheet the import started from. False when no new
+// group came (nothing had room).
+bool indFileCommands::ShowImportedGroup(const clsOtherTarget& target, int categoriesBefore) {
+    const cmcOrganisation& organisation = document_.Organisation();
+    int group = target.group;
+    if (target.newGroups) {
+        if (organisation.CategoryCount() <= categoriesBefore) return false;
+        group = organisation.FirstGroupOfCategory(categoriesBefore);
+    }
+    if (group < 0 || group >= organisation.GroupCount()) return false;
+    document_.OpenSheetNext(indGroupSheetAddress(group));
+    return true;
 }
 
 void indFileCommands::ExportOther() {

@@ -19,6 +19,11 @@ class cmcOrganisation;
 class indMain;
 struct Preset_Data;
 class indOtherPreview;
+struct clsOtherTarget;
+
+// The address of the channel sheet of a group by its number in the tree; after the tree is
+// built anew the numbers are the groups' positions.
+std::string indGroupSheetAddress(int number);
 
 // What the file commands need of the document.
 class indFileDocument {
@@ -45,6 +50,9 @@ class indFileDocument {
     virtual void CloseSheet() = 0;
     // Replaces the open sheet with the sheet of the address.
     virtual void OpenSheet(const std::string& address) = 0;
+    // Closes the open sheet; the controller opens the sheet of the address on its next
+    // step, after the action's undo step took the place where the action started.
+    virtual void OpenSheetNext(const std::string& address) = 0;
 };
 
 // The document controller as the file commands reach it.
@@ -64,6 +72,7 @@ class indDocumentForFiles : public indFileDocument {
     int PositionOf(char kind, int number) override;
     void CloseSheet() override;
     void OpenSheet(const std::string& address) override;
+    void OpenSheetNext(const std::string& address) override;
 
   private:
     indMain& main_;
@@ -120,8 +129,8 @@ class indFileCommands {
     void SetOtherDialog(indOtherDialog dialog) { otherDialog_ = std::move(dialog); }
     bool CanImportOther() const { return static_cast<bool>(otherDialog_); }
     // A file of another program: the file dialog, the preview, then the import through the
-    // CSV import with its messages. A file that cannot be read shows its message and
-    // changes nothing.
+    // CSV import with its messages, and the sheet of the group the rows went to. A file
+    // that cannot be read shows its message and changes nothing.
     void ImportOther();
     // Every memory channel as the generic radio CSV of other programs.
     void ExportOther();
@@ -147,6 +156,7 @@ class indFileCommands {
     std::optional<std::string> AskFile(bool save);
     void TakeFolderOf(const std::string& path);
     void ReopenSheet(const clsSheetList& list);
+    bool ShowImportedGroup(const clsOtherTarget& target, int categoriesBefore);
     std::optional<bool> ChoosePresets(std::vector<Preset_Data>& presets, bool oneBank);
 
     indFileDocument& document_;

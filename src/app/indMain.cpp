@@ -237,6 +237,7 @@ void indMain::CloseSheet() {
 }
 
 void indMain::OpenSheet(const std::string& address) {
+    nextSheet_.clear();
     CloseSheet();
     if (!window_) return;
     std::array<int, 4> position{-1, -1, -1, -1};
@@ -261,8 +262,13 @@ void indMain::OpenSheetAt(const std::string& address, const std::array<int, 4>& 
     OpenSheet(address);
 }
 
+void indMain::OpenSheetNext(const std::string& address) {
+    CloseSheet();
+    nextSheet_ = address;
+}
+
 std::string indMain::FirstSheetAddress() const {
-    if (organisation_.GroupCount() > 0) return "[St_CNBank]GI_Sheet_MemoryCH,Group 0";
+    if (organisation_.GroupCount() > 0) return indGroupSheetAddress(0);
     return "[St_ChNew]GI_Sheet_CategoryOp,CategoryOp";
 }
 
@@ -270,9 +276,11 @@ void indMain::ControllerStep() {
     cuiMain::ControllerStep();
     recovery_.Step(working_, modified_ != 0);
     if (recovery_.LeftOver() && MainWindowVisible()) OfferRecovery();
-    // A document replacement closed the sheet: the tree's selected node opens it again, or
-    // without a tree the newest sheet of the history.
+    // An action closed the sheet for another: that one opens. A document replacement closed
+    // it: the tree's selected node opens it again, or without a tree the newest sheet of
+    // the history.
     if (!window_ || !window_->IsWindowVisible()) return;
+    if (!window_->SheetOpen() && !nextSheet_.empty()) OpenSheet(std::exchange(nextSheet_, {}));
     if (!window_->SheetOpen() && !(window_->ActOnTreeSelection() && window_->SheetOpen()))
         OpenSheet(history_.empty() ? FirstSheetAddress() : history_.front().address);
     // After the sheet opened, whose first cell clears the status bar.

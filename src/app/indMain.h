@@ -91,6 +91,9 @@ class indMain : public cuiMain {
     void OpenSheet(const std::string& address);
     // Opens the address with the cursor and the scrolled corner at this position.
     void OpenSheetAt(const std::string& address, const std::array<int, 4>& position);
+    // Closes the open sheet; the controller's next step opens the address. An action that
+    // ends so keeps, for its undo step, the place where it started.
+    void OpenSheetNext(const std::string& address);
     const std::vector<clsSheetHistoryEntry>& SheetHistory() const { return history_; }
     // The font size changed: the next sheet drops the stored column widths of all sheets.
     void SetFontFlag() { fontFlag_ = true; }
@@ -170,4 +173,5 @@ class indMain : public cuiMain {
     bool correctionsPending_ = false;
     std::string correctedFile_; // the file it came from; empty for the receiver
     std::string pendingStatus_; // shown when the next sheet opens
+    std::string nextSheet_;     // opened by the controller's next step
 };

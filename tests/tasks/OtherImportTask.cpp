@@ -4,6 +4,7 @@
 
 #include "TaskWindow.h"
 
+#include "app/indFileCommands.h"
 #include "app/view/cuiOtherImportDialog.h"
 #include "files/cmcCsvValues.h"
 #include "files/cmcOtherList.h"
@@ -63,6 +64,7 @@ TEST_F(OtherImportTask, PreviewThenImportAsOneUndoStep) {
     cmcOrganisation& organisation = Main().Organisation();
     const int categories = organisation.CategoryCount();
     const int channels = organisation.TotalChannels();
+    const std::string start = form->OpenSheetAddress();
 
     ImportWith([](cuiOtherImportDialog& dialog) {
         EXPECT_EQ(dialog.FormatBox()->currentIndex(), otherformat::Scanner);
@@ -100,11 +102,18 @@ TEST_F(OtherImportTask, PreviewThenImportAsOneUndoStep) {
     const int first = organisation.FirstGroupOfCategory(categories);
     EXPECT_EQ(GroupName(first), "Bank 1");
     EXPECT_EQ(GroupName(first + 1), "Bank 2");
+    // The first new group's sheet shows the rows just imported.
+    Settle();
+    EXPECT_EQ(form->OpenSheetAddress(),
+              indGroupSheetAddress(form->Tree()->Groups().at(size_t(first))));
     EXPECT_EQ(DocumentFault(), "");
 
+    // Undo goes back to the sheet the import started from, not to the group it removes.
     Menu("Edit/Undo Import");
+    Settle();
     EXPECT_EQ(organisation.CategoryCount(), categories);
     EXPECT_EQ(organisation.TotalChannels(), channels);
+    EXPECT_EQ(form->OpenSheetAddress(), start);
     EXPECT_EQ(DocumentFault(), "");
 }
 
@@ -123,6 +132,22 @@ TEST_F(OtherImportTask, RowsGoAfterTheOpenGroupsLastChannel) {
     last.Load(datKind::Mch, organisation.LastChannelOfGroup(0));
     EXPECT_EQ(last.frequency, 155100000u);
     EXPECT_EQ(DocumentFault(), "");
+}
+
+// Rows placed after the last channel open the last group's sheet from any sheet.
+TEST_F(OtherImportTask, RowsAfterTheLastChannelShowTheirGroup) {
+    OpenAddress("[St_ChNew]GI_Sheet_CategoryOp,CategoryOp");
+    cmcOrganisation& organisation = Main().Organisation();
+    const int last = organisation.GroupCount() - 1;
+    const int before = organisation.ChannelsOfGroup(last);
+    ImportWith([](cuiOtherImportDialog& dialog) {
+        dialog.Placements()->button(2)->click();
+        dialog.ImportButton()->click();
+    });
+    EXPECT_EQ(organisation.ChannelsOfGroup(last), before + 4);
+    Settle();
+    EXPECT_EQ(form->OpenSheetAddress(),
+              indGroupSheetAddress(form->Tree()->Groups().at(size_t(last))));
 }
 
 // Every column of a generic list can be mapped again: the squelch tone taken from the

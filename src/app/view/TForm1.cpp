@@ -606,8 +606,8 @@ void TForm1::ShowDuplicates() {
         };
         services.show = [this](const clsDuplicate& duplicate) {
             if (!tree_ || duplicate.group >= int(tree_->Groups().size())) return;
-            controller_.OpenSheet("[St_CNBank]GI_Sheet_MemoryCH,Group " +
-                                  std::to_string(tree_->Groups().at(size_t(duplicate.group))));
+            controller_.OpenSheet(
+                indGroupSheetAddress(tree_->Groups().at(size_t(duplicate.group))));
             if (sheet_) sheet_->JumpToCell(cuiSheet::AnyCellType, CL_Mch_Freq, duplicate.slot);
         };
         services.remove = [this](const std::vector<int>& chosen) {

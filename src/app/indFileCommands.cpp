@@ -189,12 +189,12 @@ void indFileCommands::TakeFolderOf(const std::string& path) {
     document_.TakeCurrentFolder(AbsoluteFolder(path));
 }
 
-// After an import the tree numbers its branches afresh by position: the sheet opens again,
-// built anew, on the same list under the number the list now has.
 std::string indGroupSheetAddress(int number) {
     return "[St_CNBank]GI_Sheet_MemoryCH,Group " + std::to_string(number);
 }
 
+// After an import the tree numbers its branches afresh by position: the sheet opens again,
+// built anew, on the same list under the number the list now has.
 void indFileCommands::ReopenSheet(const clsSheetList& list) {
     const std::string address =
         list.numberAt == std::string::npos

@@ -1,5 +1,6 @@
 #include "model/cmcFCache.h"
 
+#include <cctype>
 #include <cstdio>
 #include <utility>
 
@@ -58,6 +59,31 @@ int cmcFCacheEntry::Step(int value, int step) const {
         return byPlace_[next].value;
     }
     return byPlace_.front().value;
+}
+
+int cmcFCacheEntry::NextWithInitial(int value, char typed) const {
+    const int count = static_cast<int>(byPlace_.size());
+    int start = 0;
+    for (int i = 0; i < count; ++i)
+        if (byPlace_[i].value == value) {
+            start = i + 1;
+            break;
+        }
+    for (int n = 0; n < count; ++n) {
+        const cmcFlexItem& item = byPlace_[(start + n) % count];
+        if (cmcFlexInitialMatches(item.text, item.key, typed)) return item.value;
+    }
+    return -1;
+}
+
+bool cmcFlexInitialMatches(const std::string& text, const std::string& key, char typed) {
+    const auto initial = [typed](const std::string& name) {
+        const auto first = name.find_first_not_of(' ');
+        return first != std::string::npos &&
+               std::toupper(static_cast<unsigned char>(name[first])) ==
+                   std::toupper(static_cast<unsigned char>(typed));
+    };
+    return std::isalnum(static_cast<unsigned char>(typed)) && (initial(text) || initial(key));
 }
 
 cmcFCache::cmcFCache(Reader reader) : reader_(reader) {}

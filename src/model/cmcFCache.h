@@ -12,7 +12,12 @@ struct cmcFlexItem {
     int column = 0; // cell number within the line
     int value = 0;  // the item's index: the value it stands for
     std::string text;
+    std::string key; // the item's name in the catalogue ("Skip" for a shown "スキップ")
 };
+
+// Whether an item shown as text, named key in the catalogue, starts with the typed letter
+// or digit, in either case: the initial a list box jumps to.
+bool cmcFlexInitialMatches(const std::string& text, const std::string& key, char typed);
 
 // The items of one kind of one pick list, in the two orders the cells need.
 class cmcFCacheEntry {
@@ -26,6 +31,10 @@ class cmcFCacheEntry {
     // The value step places away from v in stepping order (columns first, then lines),
     // wrapping at both ends; a value not in the list gives the first item.
     int Step(int value, int step) const;
+    // The value of the next item after v in stepping order, wrapping, whose text or name
+    // starts with the typed letter or digit; v itself when no other item does, and -1
+    // when none does at all. A value not in the list starts the search at the first item.
+    int NextWithInitial(int value, char typed) const;
     // Items in stepping order.
     const std::vector<cmcFlexItem>& InListOrder() const { return byPlace_; }
     bool Empty() const { return byValue_.empty(); }

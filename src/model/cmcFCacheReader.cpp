@@ -16,7 +16,8 @@ std::vector<cmcFlexItem> cmcFCache::ReadCatalogueList(const std::string& list, i
             const cmcCellObj& cell = layout.Cell(column, row);
             if (cell.logicId != kind) continue;
             items.push_back({row, column, cell.index,
-                             cell.templateText.empty() ? cell.keyText : cell.templateText});
+                             cell.templateText.empty() ? cell.keyText : cell.templateText,
+                             cell.keyText});
         }
     }
     return items;

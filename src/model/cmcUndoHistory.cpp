@@ -87,6 +87,7 @@ void ApplyDelta(const std::vector<uint8_t>& delta, uint8_t* bytes) {
 void cmcUndoHistory::Reset(const cmcEeprom& image) {
     steps_.clear();
     done_ = 0;
+    dropped_ = 0;
     base_.assign(image.Data(), image.Data() + image.GetSize());
 }
 
@@ -104,7 +105,10 @@ bool cmcUndoHistory::Record(const cmcEeprom& image, int action, const clsUndoPla
     }
     steps_.resize(done_);
     steps_.push_back({Encode(base_.data(), image.Data(), base_.size()), action, place});
-    if (steps_.size() > StepLimit) steps_.pop_front();
+    if (steps_.size() > StepLimit) {
+        steps_.pop_front();
+        ++dropped_;
+    }
     done_ = steps_.size();
     std::memcpy(base_.data(), image.Data(), base_.size());
     return true;

@@ -68,6 +68,8 @@ class cmcUndoHistory {
     const clsUndoPlace* Redo(cmcEeprom& image);
 
     size_t StepCount() const { return steps_.size(); }
+    // Steps that went as the oldest beyond the limit since the last Reset.
+    size_t DroppedSteps() const { return dropped_; }
     // Bytes held: the image the next step starts from and every step.
     size_t MemoryBytes() const;
 
@@ -83,4 +85,5 @@ class cmcUndoHistory {
     std::vector<uint8_t> base_; // the image as the last step left it
     std::deque<clsStep> steps_;
     size_t done_ = 0; // steps [0, done_) can be undone, [done_, size) redone
+    size_t dropped_ = 0;
 };

@@ -83,7 +83,8 @@ struct indCellCall {
 // Loads the sheet context and the record of the call's cell.
 void LoadCall(indCellCall& call);
 
-// Pick-list editor over a value; returns true when the value changed (to be stored).
+// Pick-list editor over a value: Space and Backspace step, a letter or digit takes the next
+// item that starts with it, Enter opens the list. True when the value changed (to be stored).
 // kind is Flex0 or CL_FlexMarking.
 bool PickListEditor(indCellCall& call, const std::string& list, int kind, int& value);
 // Display text of a value in a list.

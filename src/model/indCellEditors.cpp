@@ -197,6 +197,13 @@ bool PickListEditor(indCellCall& call, const std::string& list, int kind, int& v
             value = entry.Step(value, StepOf(key));
         return true;
     }
+    // A letter or digit chooses the next item that starts with it, as in a list box.
+    if (key > ' ' && key < 0x7F) {
+        const int next = entry.NextWithInitial(value, static_cast<char>(key));
+        if (next < 0 || next == value) return false;
+        value = next;
+        return true;
+    }
     if (call.IsOpenKey()) call.OpenPickList(list);
     return false;
 }

@@ -170,6 +170,25 @@ TEST(CellLogicMemoryTest, SpaceAndBackspaceStepThroughTheStepListOfTheDestinatio
     }
 }
 
+TEST(CellLogicMemoryTest, ALetterOnAListCellTakesTheNextItemThatStartsWithIt) {
+    CellWorld world;
+    world.Show(CT_Conv, 0);
+    world.Key(CL_Mch_Mode, 0, 'a');
+    EXPECT_EQ(world.Load(datKind::Mch, 0).mode, 2u); // AM
+    EXPECT_TRUE(world.document.modified);
+    EXPECT_EQ(world.Key(CL_Mch_Mode, 0, 'W').text, "WFM");
+    world.Key(CL_Mch_Scan_Skip, 0, 'p');
+    EXPECT_EQ(world.Load(datKind::Mch, 0).skip, 2); // PSkip
+
+    CellWorld untouched;
+    untouched.Show(CT_Conv, 0);
+    const uint32_t mode = untouched.Load(datKind::Mch, 0).mode;
+    untouched.Key(CL_Mch_Mode, 0, 'x'); // no mode starts with it
+    untouched.Key(CL_Mch_Mode, 0, 'F'); // FM already
+    EXPECT_EQ(untouched.Load(datKind::Mch, 0).mode, mode);
+    EXPECT_FALSE(untouched.document.modified);
+}
+
 TEST(CellLogicMemoryTest, EnterOpensTheListOfTheDestination) {
     CellWorld withAuto(0), without(1);
     withAuto.Show(CT_Conv, 0);

@@ -54,4 +54,29 @@ TEST(FCacheTest, EqualValuesKeepTheirCatalogueOrder) {
     EXPECT_EQ(entry.Step(0, +1), 1);
 }
 
+TEST(FCacheTest, ALetterTakesTheNextItemThatStartsWithIt) {
+    // Shown texts as in the Japanese lists, where the catalogue names the items in letters.
+    cmcFCacheEntry entry({{0, 0, 0, "OFF", "OFF"},
+                          {1, 0, 1, "スキップ", "Skip"},
+                          {2, 0, 2, "Pスキップ", "PSkip"},
+                          {3, 0, 3, "ON", "ON"}},
+                         4);
+    const struct {
+        int from;
+        char typed;
+        int to;
+    } cases[] = {
+        {0, 's', 1},  // by the item's name, in either case
+        {0, 'P', 2},  // by the shown text
+        {0, 'o', 3},  // the next one after the value, not the first
+        {3, 'O', 0},  // round past the end
+        {1, 'S', 1},  // the only match is the value itself
+        {77, 'O', 0}, // a value not in the list: from the first item
+        {0, 'x', -1}, // no item starts with it
+        {0, '-', -1}, // only letters and digits
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(entry.NextWithInitial(c.from, c.typed), c.to) << c.from << " " << c.typed;
+}
+
 } // namespace

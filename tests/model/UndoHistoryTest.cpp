@@ -101,6 +101,7 @@ TEST(UndoHistoryTest, TheOldestStepsGoBeyondTheLimit) {
         history.Record(image, undoAction::Edit, {});
     }
     EXPECT_EQ(history.StepCount(), cmcUndoHistory::StepLimit);
+    EXPECT_EQ(history.DroppedSteps(), 5u);
     while (history.Undo(image)) {
     }
     for (int n = 1; n <= steps; ++n)

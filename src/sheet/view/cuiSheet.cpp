@@ -3,6 +3,7 @@
 #include "catalogue/cmcGTex.h"
 #include "events/cmcEvMan.h"
 #include "events/cmcEvents.h"
+#include "model/cmcFCache.h"
 #include "model/indCellLogic.h"
 #include "platform/cmcPlatform.h"
 #include "settings/indEnviron.h"
@@ -1044,6 +1045,7 @@ void cuiSheet::GridKeyPress(QKeyEvent* event) {
         return;
     }
     case cuiKey::LogicKey:
+        if (pickList_ && key.code < 0x7F && MoveToInitial(static_cast<char>(key.code))) return;
         RunOnCurrent(key.code);
         return;
     case cuiKey::TypedText:
@@ -1092,6 +1094,25 @@ void cuiSheet::GridMouseRelease(QMouseEvent* event, int column, int row) {
 void cuiSheet::ChooseInPickList(int column, int row) {
     MoveTo(column, row);
     RunOnCurrent(cellKey::Mouse);
+}
+
+// In a pick list a letter or digit moves to the next item, down the columns and round to
+// the first, whose text or name starts with it, as in a list box; Enter then chooses it.
+bool cuiSheet::MoveToInitial(char typed) {
+    const int columns = layout_->Columns(), rows = layout_->Rows();
+    const int count = columns * rows;
+    const int here = hasCurrent_ ? column_ * rows + row_ : count - 1;
+    for (int n = 1; n <= count; ++n) {
+        const int place = (here + n) % count;
+        const int column = place / rows, row = place % rows;
+        const cmcCellObj& cell = layout_->Cell(column, row);
+        if (CanSelect(column, row) &&
+            cmcFlexInitialMatches(cell.templateText, cell.keyText, typed)) {
+            MoveTo(column, row);
+            return true;
+        }
+    }
+    return false;
 }
 
 void cuiSheet::GridDoubleClick(QMouseEvent* event, int column, int row) {

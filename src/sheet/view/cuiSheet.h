@@ -234,6 +234,7 @@ class cuiSheet : public QWidget, protected cuiGridClient, protected cuiGridReade
                   bool rightRule = true);
     bool CountsSelected(int column, int row);
     void ChooseInPickList(int column, int row);
+    bool MoveToInitial(char typed);
 
     std::string layoutName_;
     std::string address_;

@@ -287,6 +287,32 @@ TEST_F(SheetViewTest, EnterOnAStepCellOpensThePickListWhereEnterChooses) {
     EXPECT_EQ(cuiFlector::Current(), nullptr);
 }
 
+TEST_F(SheetViewTest, ALetterTakesTheItemThatStartsWithItOnTheCellAndInItsList) {
+    Start(1);
+    Open(GroupSheet);
+    const int row = DataRow(0);
+    const int column = ColumnOf(CL_Mch_Mode, row);
+    ASSERT_TRUE(sheet->MoveTo(column, row));
+    Type("w");
+    EXPECT_FALSE(sheet->EditorOpen());
+    EXPECT_EQ(sheet->DisplayText(column, row), "WFM");
+    EXPECT_EQ(Channel(0).mode, 1u);
+
+    // In the open list a letter only moves to the item; Enter takes it.
+    Key(Qt::Key_Return);
+    cuiFlector* list = cuiFlector::Current();
+    ASSERT_NE(list, nullptr);
+    cuiSheet& items = list->Sheet();
+    QTest::keyClick(&items.Grid(), Qt::Key_A);
+    EXPECT_EQ(items.DisplayText(items.CurrentColumn(), items.CurrentRow()), "AM");
+    QTest::keyClick(&items.Grid(), Qt::Key_X); // no item: the cursor stays
+    EXPECT_EQ(items.DisplayText(items.CurrentColumn(), items.CurrentRow()), "AM");
+    EXPECT_EQ(sheet->DisplayText(column, row), "WFM");
+    QTest::keyClick(&items.Grid(), Qt::Key_Return);
+    EXPECT_EQ(sheet->DisplayText(column, row), "AM");
+    EXPECT_EQ(Channel(0).mode, 2u);
+}
+
 TEST_F(SheetViewTest, DownOnTheLastItemOfAOneColumnPickListWraps) {
     Start(1);
     Open(GroupSheet);

@@ -123,3 +123,6 @@ class indCellLogic {
 // The pick list a data cell chooses from, with its item kind: the widest list where a cell
 // has two (the one with "Auto"); false for a cell without a list.
 bool CellPickList(int logicId, std::string& list, int& kind);
+// Whether a data cell draws its warning or error mark at its right edge (the step and mode
+// cells), where the column needs room for it beside the widest value.
+bool CellMarksAtRightEdge(int logicId);

@@ -141,6 +141,12 @@ bool CellPickList(int logicId, std::string& list, int& kind) {
     return true;
 }
 
+bool CellMarksAtRightEdge(int logicId) {
+    const RecordCell* cell = FindCell(logicId);
+    if (!cell || logicId == CL_Basic_PgSrch_Mode) return false; // that mode cell has no mark
+    return cell->field == Field::Step || cell->field == Field::Mode;
+}
+
 namespace {
 
 int Get(const datCh& r, Field field) {

@@ -256,9 +256,12 @@ void cuiSheet::SizeCells() {
             const QSize size =
                 TextSize(font ? cuiFont(*font) : QApplication::font(),
                          cell.templateText.empty() ? std::string(" ") : cell.templateText);
-            // Items that can carry a mark get room for it beside their text; on paper the
-            // marks are half a row high and any bound cell may carry one.
-            int mark = pickList_ && cell.logicId == CL_FlexMarking ? MarkRoom : 0;
+            // Items and cells that carry a mark at their right edge get room for it beside
+            // their text; on paper the marks are half a row high and any bound cell may
+            // carry one.
+            const bool markAtEdge = pickList_ ? cell.logicId == CL_FlexMarking
+                                              : CellMarksAtRightEdge(cell.logicId);
+            int mark = markAtEdge ? MarkRoom : 0;
             if (printing_ && cell.logicId != CL_None) mark = size.height() / 2 + 2;
             if (fitWidth)
                 grid_->SetColumnWidth(

@@ -13,6 +13,7 @@
 #include "sheet/view/iuiSh_ChNew.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -381,6 +382,25 @@ TEST_F(SheetViewTest, ShiftDownOverANameBlockSelectsTheWholeBlock) {
     EXPECT_TRUE(sheet->IsMarked(column, DataRow(0)));
     EXPECT_TRUE(sheet->IsMarked(column, DataRow(1)));
     EXPECT_TRUE(sheet->IsMarked(column, DataRow(2)));
+}
+
+// A step or mode cell draws its mark at its right edge: the column leaves room for it beside
+// the widest value, so that an 8.33k step with an error mark still shows its "k".
+TEST_F(SheetViewTest, StepAndModeColumnsLeaveRoomForTheirMark) {
+    Start(1);
+    Open(GroupSheet);
+    const int row = DataRow(0);
+    for (const auto& [logicId, widest] : {std::pair{CL_Mch_TS_Pitch, "8.33k"},
+                                          std::pair{CL_Mch_Mode, "WFM"}}) {
+        const int column = ColumnOf(logicId, row);
+        const cmcCellObj& cell = sheet->Layout().Cell(column, row);
+        const cmcCellFont* font = cell.EffectiveFont(&sheet->Layout().BasicCell());
+        const QFontMetrics metrics(font ? cuiFont(*font) : QApplication::font());
+        const int inset = 4, gap = 2, mark = 14, edge = 1;
+        EXPECT_GE(sheet->Grid().ColumnWidth(column),
+                  inset + metrics.horizontalAdvance(widest) + gap + mark + edge)
+            << widest;
+    }
 }
 
 TEST_F(SheetViewTest, CancellerColumnsExistOnlyAtDestinationZero) {

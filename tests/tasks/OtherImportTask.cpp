@@ -86,6 +86,8 @@ TEST_F(OtherImportTask, PreviewThenImportAsOneUndoStep) {
         EXPECT_EQ(Cell(rows, 0, 2), "");
         EXPECT_EQ(rows->columnViewportPosition(notes) + rows->columnWidth(notes),
                   rows->viewport()->width());
+        // A row is one line of text high, as in a list.
+        EXPECT_LT(rows->rowHeight(0), rows->fontMetrics().height() * 3 / 2);
         dialog.Placements()->button(0)->click();
         dialog.CancelButton()->click();
     });

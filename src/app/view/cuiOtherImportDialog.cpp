@@ -141,6 +141,10 @@ void cuiOtherImportDialog::BuildControls() {
         headings << Line(text_, "GI_Other_Headings", h);
     rows_->setHorizontalHeaderLabels(headings);
     rows_->verticalHeader()->hide();
+    // One line of text a row, as in a list: the style's default leaves room for two.
+    const int lineHeight = rows_->fontMetrics().height() + 6;
+    rows_->verticalHeader()->setMinimumSectionSize(lineHeight);
+    rows_->verticalHeader()->setDefaultSectionSize(lineHeight);
     rows_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     rows_->horizontalHeader()->setStretchLastSection(true);
 

@@ -17,6 +17,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -796,6 +798,32 @@ std::string OtherRowGroupName(const clsOtherPlanRow& row, const clsOtherTarget& 
     return recordName(organisation, datKind::Group, target.group);
 }
 
+namespace {
+
+// The new groups whose names the receiver shows otherwise than the list, as
+// "関東 → Group, Airport tower channels → Airport tower ch"; the first few of them, as the
+// preview's group column shows every row's.
+std::string renamedGroups(const clsOtherPlan& plan) {
+    constexpr int Shown = 5;
+    std::unordered_map<std::string_view, std::string_view> stored; // the first row's
+    for (const clsOtherPlanRow& row : plan.rows)
+        if (row.imported) stored.try_emplace(row.group, row.groupName);
+    std::string renamed;
+    int count = 0;
+    for (const std::string& group : plan.groups) {
+        const auto first = group.find_first_not_of(' ');
+        if (first == std::string::npos) continue;
+        const std::string listed = CsvTrimRight(group.substr(first));
+        const std::string_view name = stored[group];
+        if (name == listed) continue;
+        if (++count > Shown) return renamed + ", …";
+        renamed += (renamed.empty() ? "" : ", ") + listed + " → " + std::string(name);
+    }
+    return renamed;
+}
+
+} // namespace
+
 std::string OtherSummaryText(const clsOtherPlan& plan, const clsOtherTarget& target) {
     cmcGTex& text = cmcGTex::Process();
     std::string where =
@@ -803,6 +831,8 @@ std::string OtherSummaryText(const clsOtherPlan& plan, const clsOtherTarget& tar
             ? cmcFillIn(text.GetText("GI_Other_Into_New"),
                         {std::to_string(std::max<size_t>(plan.groups.size(), 1))})
             : cmcFillIn(text.GetText("GI_Other_Into_Group"), {std::to_string(target.group)});
+    const std::string renamed = target.newGroups ? renamedGroups(plan) : std::string();
+    if (!renamed.empty()) where += cmcFillIn(text.GetText("GI_Other_Into_Renamed"), {renamed});
     return cmcFillIn(text.GetText("GI_Other_Summary"),
                      {std::to_string(plan.rows.size()), std::to_string(plan.importable),
                       std::to_string(plan.leftOut), std::to_string(plan.noted), where});

@@ -171,7 +171,7 @@ std::vector<std::string> ExpectedKeys() {
                   "GI_Other_Note_NameBlanks", "GI_Other_Note_Mode", "GI_Other_Note_Step",
                   "GI_Other_Note_Split", "GI_Other_Note_ToneMissing", "GI_Other_Note_ToneUnused",
                   "GI_Other_Note_Cross", "GI_Other_Into_New", "GI_Other_Into_Group",
-                  "GI_Other_Summary", "GI_Mess_Other_Unreadable", "GI_Mess_Other_NoHeader",
+                  "GI_Other_Into_Renamed", "GI_Other_Summary", "GI_Mess_Other_Unreadable", "GI_Mess_Other_NoHeader",
                   "GI_Mess_Other_NoFrequency", "GI_Mess_Other_BadMap", "GI_Other_Dialog",
                   "GI_Other_Formats", "GI_Other_Fields", "GI_Other_Headings"});
     // Sort and set many.
@@ -184,7 +184,7 @@ std::vector<std::string> ExpectedKeys() {
 TEST(TableKeysTest, EnglishKeysStandInTheirOrder) {
     const std::vector<std::string> keys = KeysOf(EnglishTable());
     const std::vector<std::string> expected = ExpectedKeys();
-    EXPECT_EQ(expected.size(), 404u);
+    EXPECT_EQ(expected.size(), 405u);
     ASSERT_EQ(keys.size(), expected.size());
     for (size_t i = 0; i < keys.size(); ++i)
         ASSERT_EQ(keys[i], expected[i]) << "key " << i;

@@ -64,6 +64,30 @@ TEST_F(OtherCli, ColumnsAreMappedByTheMapOption) {
     EXPECT_NE(run.output.find("2: 156.800000 \"Ch 16\" FM"), std::string::npos) << run.output;
 }
 
+TEST_F(OtherCli, NewGroupsTheReceiverNamesOtherwiseAreListedInTheSummary) {
+    testenv::writeFile(File("groups.csv"), "Freq,Name,Group\n145,A,関東\n118.1,B,Airport tower "
+                                           "channels\n156.8,C,Marine\n");
+    const std::string list = "import-other " + File("a.tcf") + " " + File("groups.csv");
+    CliRun run = Run(list + " --dry-run");
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_NE(run.output.find("into a new category; groups: 3; group names on the receiver: "
+                              "関東 → Group, Airport tower channels → Airport tower ch\n"),
+              std::string::npos)
+        << run.output;
+    // Into an existing group the names of the list are not used.
+    run = Run(list + " --dry-run --into group:0");
+    EXPECT_EQ(run.output.find("group names"), std::string::npos) << run.output;
+
+    // A long list names the first five (a kanji the receiver cannot show is a blank).
+    std::string many = "Freq,Group\n";
+    for (int g = 1; g <= 7; ++g)
+        many += "145." + std::to_string(g) + ",東" + std::to_string(g) + "\n";
+    testenv::writeFile(File("many.csv"), many);
+    run = Run("import-other " + File("a.tcf") + " " + File("many.csv") + " --dry-run");
+    EXPECT_NE(run.output.find("東5 →  5, …\n"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("東6"), std::string::npos) << run.output;
+}
+
 TEST_F(OtherCli, BadInputIsAClearMessageAndChangesNothing) {
     struct Case {
         std::string arguments;

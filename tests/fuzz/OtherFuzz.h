@@ -1,8 +1,9 @@
 #pragma once
 
-// What the fuzz targets of other programs' lists share: the file read as one format,
-// every row mapped, and the rows imported into a fresh copy of a default document through
-// the CSV import. The first byte picks the placement and the text mode; the rest is the file.
+// What the fuzz targets of other programs' lists share: the file read as one format, every
+// row mapped, its notes and the summary written, and the rows imported into a fresh copy of
+// a default document through the CSV import. The first byte picks the placement and the
+// text mode; the rest is the file.
 
 #include "catalogue/cmcGTex.h"
 #include "events/cmcEvMan.h"
@@ -69,6 +70,7 @@ inline int Run(int format, const uint8_t* data, size_t size) {
     clsOtherTarget target;
     target.newGroups = (data[0] & 2) == 0;
     target.group = 0;
+    OtherSummaryText(plan, target);
     OtherImportLines(plan, target, organisation, events, options);
     events.Unsubscribe(&Placement::OnEvent, &placement);
     return 0;

@@ -1,5 +1,5 @@
 // Lists of other programs: the preview of a 5,000-row generic radio CSV (read, detect, map
-// with notes) and the import of 1,600 rows from a scanner tool's list into new groups.
+// with notes, summary) and the import of 1,600 rows from a scanner tool's list into new groups.
 
 #include "BenchDocument.h"
 #include "files/cmcOtherList.h"
@@ -54,7 +54,9 @@ void BM_PreviewGeneric5000(benchmark::State& state) {
             OtherPlan(read.table, read.mapping, document.ReadOptions(), document.organisation);
         if (read.table.format != otherformat::Generic || plan.rows.size() != PreviewRows)
             throw std::runtime_error("the list was not read whole");
+        const std::string summary = OtherSummaryText(plan, clsOtherTarget());
         benchmark::DoNotOptimize(plan);
+        benchmark::DoNotOptimize(summary);
     }
 }
 BENCHMARK(BM_PreviewGeneric5000)->Unit(benchmark::kMillisecond);

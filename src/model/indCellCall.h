@@ -140,6 +140,14 @@ int FillSeries(indCellCall& call, const clsFillRequest& request);
 // calls of their own inside this one, then names the rows that kept their value.
 bool IsSetMany(const indCellCall& call);
 void RunSetMany(indCellCall& call, const std::function<void()>& dispatchActing);
+// A letter or digit typed on a list cell with several rows selected becomes a choice of the
+// item it takes on the acting row, for every selected row: the capsule is turned into that
+// choice, with item and choice holding it while the call runs. False, and nothing changed,
+// where the key is no such letter.
+bool TakeLetterAsChoice(indCellCall& call, cmcCellObj& item, cmcCellCapsule& choice);
+// The value a letter or digit typed on a record's list cell takes for the call's record;
+// false for a cell without a list, or a letter no item starts with.
+bool CellLetterChoice(indCellCall& call, int& value);
 
 // Memory-channel creation from the new row; false when refused.
 bool CreateFromNewRow(indCellCall& call);

@@ -12,6 +12,8 @@
 #include "model/indDestination.h"
 #include "platform/cmcPlatform.h"
 
+#include <tuple>
+
 namespace {
 
 // The record kind a cell type counts; types 0, 1 and 11 (none) have no record.
@@ -357,6 +359,10 @@ int indCellLogic::Run(indActiveCell&, cmcCellCapsule& capsule, bool notify) {
     capsule.markReason = 0;
     capsule.jumpRequest = 0;
     capsule.repeatKey = 0;
+    cmcCellObj letterItem;
+    cmcCellCapsule letterChoice;
+    const auto typed = std::tuple(capsule.inputMode, capsule.keyCode, capsule.parentCapsule);
+    const bool letterForMany = depth_ == 0 && TakeLetterAsChoice(call, letterItem, letterChoice);
     const int undoStep = UndoActionOf(call); // before the operation turns into a key
     if (!query && depth_ == 0 && document_.commands) document_.commands->ActionStarting();
     ++depth_;
@@ -369,6 +375,8 @@ int indCellLogic::Run(indActiveCell&, cmcCellCapsule& capsule, bool notify) {
             Dispatch(call);
     }
 
+    if (letterForMany) // the caller's capsule holds its key again
+        std::tie(capsule.inputMode, capsule.keyCode, capsule.parentCapsule) = typed;
     if (call.kind != datKind::None) call.mask |= repaint::Row;
     if (notify && capsule.onRepaint) capsule.onRepaint(capsule, call.mask);
     const bool outermost = --depth_ == 0;

@@ -331,15 +331,34 @@ void RunSort(indCellCall& call) {
     if (request) SortList(call, *request);
 }
 
-bool IsSetMany(const indCellCall& call) {
+namespace {
+
+// Whether the call's row is one of several selected rows of its column.
+bool InSelection(const indCellCall& call) {
     const cmcCellCapsule& capsule = call.capsule;
-    if (!(call.Entered() || call.Chosen()) || call.newRow) return false;
-    if (!(capsule.rangeFlags & cmcCellCapsule::RangeActive) ||
+    if (call.newRow || !(capsule.rangeFlags & cmcCellCapsule::RangeActive) ||
         capsule.rangeLow == capsule.rangeHigh)
         return false;
     const int low = std::min(capsule.rangeLow, capsule.rangeHigh);
     const int high = std::max(capsule.rangeLow, capsule.rangeHigh);
     return LastRowOf(call) >= 0 && call.index >= low && call.index <= high;
+}
+
+} // namespace
+
+bool IsSetMany(const indCellCall& call) {
+    return (call.Entered() || call.Chosen()) && InSelection(call);
+}
+
+bool TakeLetterAsChoice(indCellCall& call, cmcCellObj& item, cmcCellCapsule& choice) {
+    int value = 0;
+    if (!call.Key() || !InSelection(call) || !CellLetterChoice(call, value)) return false;
+    item.index = value;
+    choice.cell = &item;
+    call.capsule.parentCapsule = &choice;
+    call.capsule.inputMode = cmcCellCapsule::ListChoice;
+    call.capsule.keyCode = 0;
+    return true;
 }
 
 void RunSetMany(indCellCall& call, const std::function<void()>& dispatchActing) {

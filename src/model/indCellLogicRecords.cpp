@@ -3,6 +3,7 @@
 
 #include "events/cmcEvents.h"
 #include "model/cmcDataChecks.h"
+#include "model/cmcFCache.h"
 #include "model/cmcFrequency.h"
 #include "model/cmcOrganisation.h"
 #include "model/cmcValueTables.h"
@@ -447,4 +448,15 @@ bool RunRecordCell(indCellCall& call) {
     else
         RunValue(call, *cell);
     return true;
+}
+
+bool CellLetterChoice(indCellCall& call, int& value) {
+    const RecordCell* cell = FindCell(call.logicId);
+    const int key = call.Key();
+    if (!cell || !cell->list || cell->editor == Editor::Number || key <= ' ' || key >= 0x7F)
+        return false;
+    if (cell->editor == Editor::TypedPick && key >= '0' && key <= '9') return false; // typed
+    const cmcFCacheEntry& entry = call.logic.Cache().Entry(ListOf(call, *cell), cell->listKind);
+    value = entry.NextWithInitial(Get(call.record, cell->field), static_cast<char>(key));
+    return value >= 0;
 }

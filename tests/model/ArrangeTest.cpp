@@ -249,6 +249,23 @@ TEST(SetManyTest, AChoiceGoesToEverySelectedRowAndBadTextToNone) {
     EXPECT_TRUE(world.platform.messages.shown().empty()); // the status line says why
 }
 
+TEST(SetManyTest, ALetterTakesTheItemOfTheActingRowForEverySelectedRow) {
+    CellWorld world;
+    MakeGroup(world, {{"A", {145000}}, {"B", {146000}}, {"C", {147000}}, {"D", {148000}}});
+    world.Choose(CL_Mch_Mode, 1, 2); // B is AM already: "a" keeps it and gives it to the rest
+    const CellResult result = world.Key(CL_Mch_Mode, 1, 'a', 0, 2);
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(world.Load(datKind::Mch, row).mode, 2u) << row;
+    EXPECT_NE(world.Load(datKind::Mch, 3).mode, 2u); // not selected
+    EXPECT_EQ(result.text, "AM");
+    // A letter no item starts with, and Space, change no other row.
+    world.Key(CL_Mch_Mode, 1, 'x', 0, 2);
+    world.Key(CL_Mch_Mode, 1, cellKey::Space, 0, 2);
+    EXPECT_EQ(world.Load(datKind::Mch, 0).mode, 2u);
+    EXPECT_EQ(world.Load(datKind::Mch, 2).mode, 2u);
+    EXPECT_NE(world.Load(datKind::Mch, 1).mode, 2u);
+}
+
 // ---- Duplicates ----
 
 TEST(DuplicatesTest, RepeatsWithinAGroupAndAcrossTheMemory) {

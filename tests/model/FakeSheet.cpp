@@ -123,9 +123,10 @@ CellResult CellWorld::Query(int logicId, int index) {
     return Run(cell, capsule);
 }
 
-CellResult CellWorld::Key(int logicId, int index, int key) {
+CellResult CellWorld::Key(int logicId, int index, int key, int low, int high) {
     cmcCellObj cell = MakeCell(logicId, index);
     cmcCellCapsule capsule;
+    SelectRows(capsule, low, high);
     capsule.keyCode = key;
     return Run(cell, capsule);
 }

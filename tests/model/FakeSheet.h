@@ -97,7 +97,7 @@ class CellWorld {
     void ShowNothing() { answers_ = false; }
 
     CellResult Query(int logicId, int index);
-    CellResult Key(int logicId, int index, int key);
+    CellResult Key(int logicId, int index, int key, int low = -1, int high = -1);
     // With low and high, rows low..high of the column are selected (set many).
     CellResult Type(int logicId, int index, const std::string& text, int low = -1,
                     int high = -1);

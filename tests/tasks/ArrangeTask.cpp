@@ -145,13 +145,20 @@ TEST_F(ArrangeTask, TypingWithRowsSelectedSetsThemAllAsOneStep) {
     ClickInPickList("PSkip");
     EXPECT_EQ(Column(CL_Mch_Scan_Skip),
               (std::vector<std::string>{"PSkip", "PSkip", "OFF", "OFF", "OFF"}));
+    // So does a letter, with the item it takes on the row typed on.
+    const std::vector<std::string> modes = Column(CL_Mch_Mode);
+    ASSERT_TRUE(Click(Row(2), CL_Mch_Mode));
+    ASSERT_TRUE(Click(Row(4), CL_Mch_Mode, Qt::ShiftModifier));
+    Type("a");
+    Settle();
+    EXPECT_EQ(Column(CL_Mch_Mode), (std::vector<std::string>{modes[0], modes[1], "AM", "AM", "AM"}));
     EXPECT_EQ(DocumentFault(), "");
-    Key(Qt::Key_Z, Qt::ControlModifier);
-    Key(Qt::Key_Z, Qt::ControlModifier);
+    for (int step = 0; step < 3; ++step)
+        Key(Qt::Key_Z, Qt::ControlModifier);
     Settle();
     cmcEeprom after;
     ImageNow(after);
-    EXPECT_EQ(FirstDifference(before, after), "no address") << "two steps, each undone whole";
+    EXPECT_EQ(FirstDifference(before, after), "no address") << "three steps, each undone whole";
 }
 
 TEST_F(ArrangeTask, FindDuplicatesListsJumpsAndDeletesAsOneStep) {

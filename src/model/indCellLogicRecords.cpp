@@ -297,17 +297,16 @@ void Marks(indCellCall& call, const RecordCell& cell) {
         break;
     case Field::Step:
         call.MarkError(HasStepError(r, destination), cellMark::Step);
-        call.capsule.markPosition = 2;
         break;
     case Field::Mode:
         // The mode cell of a basic program-search entry carries no mark; the data checks
         // still count its error.
         call.MarkError(r.kind != datKind::BasicPg && HasModeError(r, destination), cellMark::Mode);
-        call.capsule.markPosition = 2;
         break;
     default:
         break;
     }
+    if (CellMarksAtRightEdge(cell.logicId)) call.capsule.markPosition = 2;
 }
 
 bool IsCreatingKey(int key) {

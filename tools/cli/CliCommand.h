@@ -3,6 +3,8 @@
 // The frame of pelham-cli: parsed arguments, the command table and the console stand-ins
 // for message boxes. Each command lives in a file of its own and registers itself.
 
+#include "CliExit.h"
+
 #include <map>
 #include <optional>
 #include <set>
@@ -10,7 +12,7 @@
 #include <vector>
 
 // Exit status for a usage error.
-constexpr int ExitUsage = 64;
+constexpr int ExitUsage = Exit_Usage;
 
 struct CliArgs {
     std::vector<std::string> positional;

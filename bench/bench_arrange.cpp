@@ -73,6 +73,7 @@ void BM_SortFullGroupWithRepaint(benchmark::State& state) {
         PaintGrid(*sheet, image);
     }
     state.counters["channels"] = main.Organisation().ChannelsOfGroup(0);
+    CheckPainted(state, *sheet->Grid().viewport(), sheet->Grid().VisibleRowCount());
     // The last sort left the frequencies in its order.
     datCh a = main.Organisation().Record(), b = main.Organisation().Record();
     for (int slot = 1; slot < main.Organisation().ChannelsOfGroup(0); ++slot) {
@@ -105,6 +106,8 @@ void BM_SetManyFullGroupWithRepaint(benchmark::State& state) {
     }
     if (sheet->DisplayText(column, last) != texts[(turn - 1) & 1])
         state.SkipWithError("the last row did not take the value");
+    else
+        CheckPainted(state, *sheet->Grid().viewport(), sheet->Grid().VisibleRowCount());
 }
 BENCHMARK(BM_SetManyFullGroupWithRepaint)->Unit(benchmark::kMillisecond);
 

@@ -5,6 +5,7 @@
 
 #include "BenchProgram.h"
 #include "app/view/TForm1.h"
+#include "settings/indEnviron.h"
 #include "sheet/view/cuiTree.h"
 
 #include <QImage>
@@ -38,7 +39,7 @@ void BM_OpenSheetResidentMemory(benchmark::State& state) {
     { // warm up the fonts and caches that every sheet shares, on a small sheet
         auto small =
             cuiCreateSheet("[St_ChNew]GI_Sheet_CategoryOp,CategoryOp", program.Services(), nullptr);
-        small->resize(1280, 900);
+        ShowAtWindowSize(*small);
         small->Open();
         PaintGrid(*small, image);
     }
@@ -57,14 +58,16 @@ void BM_OpenAndFirstPaint(benchmark::State& state) {
     Application();
     clsFullProgram program;
     state.counters["channels"] = program.process->Main().Organisation().ChannelsOfGroup(0);
-    QImage image(1280, 900, QImage::Format_ARGB32_Premultiplied);
+    QImage image(SheetWidth, SheetHeight, QImage::Format_ARGB32_Premultiplied);
+    std::unique_ptr<cuiSheet> sheet;
     for (auto _ : state) {
-        auto sheet = program.OpenSheet();
-        PaintGrid(*sheet, image);
         state.PauseTiming();
         sheet.reset();
         state.ResumeTiming();
+        sheet = program.OpenSheet();
+        PaintGrid(*sheet, image);
     }
+    CheckPainted(state, *sheet->Grid().viewport(), sheet->Grid().VisibleRowCount());
 }
 BENCHMARK(BM_OpenAndFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(20);
 
@@ -75,6 +78,7 @@ void BM_RepaintPage(benchmark::State& state) {
     QImage image(sheet->Grid().viewport()->size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state)
         PaintGrid(*sheet, image);
+    CheckPainted(state, *sheet->Grid().viewport(), sheet->Grid().VisibleRowCount());
 }
 BENCHMARK(BM_RepaintPage)->Unit(benchmark::kMillisecond);
 
@@ -91,6 +95,7 @@ void BM_ScrollPage(benchmark::State& state) {
         sheet->Grid().SetTopLeft(sheet->Grid().LeftColumn(), top);
         PaintGrid(*sheet, image);
     }
+    CheckPainted(state, *sheet->Grid().viewport(), sheet->Grid().VisibleRowCount());
 }
 BENCHMARK(BM_ScrollPage)->Unit(benchmark::kMillisecond);
 
@@ -116,6 +121,8 @@ void BM_CommitCellWithRepaint(benchmark::State& state) {
     if (sheet->DisplayText(column, row) != texts[(turn - 1) & 1])
         state.SkipWithError(
             ("the commit stored nothing: " + sheet->DisplayText(column, row)).c_str());
+    else
+        CheckPainted(state, *sheet->Grid().viewport(), sheet->Grid().VisibleRowCount());
 }
 BENCHMARK(BM_CommitCellWithRepaint)->Unit(benchmark::kMillisecond);
 
@@ -176,14 +183,22 @@ void BM_StartToMainWindowFullImage(benchmark::State& state) {
     cmcFakePlatform platform;
     for (auto _ : state) {
         auto process = std::make_unique<indProcess>();
+        process->Environ().windowWidth = SheetWidth;
+        process->Environ().windowHeight = SheetHeight;
         {
             TForm1 form(process->Main());
             FillFullTree(process->Main());
             process->Events().Send(ev::RebuildBranches);
             form.ShowWindow();
             platform.clock.advance(60); // the controller's task opens the selected sheet
-            if (!form.SheetOpen()) state.SkipWithError("no sheet opened");
             state.PauseTiming();
+            if (!form.SheetOpen()) {
+                state.SkipWithError("no sheet opened");
+                break;
+            }
+            QApplication::processEvents();
+            state.counters["window_width_px"] = form.width();
+            state.counters["window_height_px"] = form.height();
         }
         process.reset();
         state.ResumeTiming();

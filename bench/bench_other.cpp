@@ -50,8 +50,8 @@ void BM_PreviewGeneric5000(benchmark::State& state) {
     const std::string text = GenericList(PreviewRows);
     for (auto _ : state) {
         const clsOtherRead read = OtherReadText(text, otherformat::Auto);
-        const clsOtherPlan plan =
-            OtherPlan(read.table, read.mapping, document.ReadOptions(), document.organisation);
+        const clsOtherPlan plan = OtherPlan(read.table, read.mapping, document.ReadOptions(),
+                                            document.organisation, clsOtherTarget());
         if (read.table.format != otherformat::Generic || plan.rows.size() != PreviewRows)
             throw std::runtime_error("the list was not read whole");
         const std::string summary = OtherSummaryText(plan, clsOtherTarget());
@@ -65,15 +65,15 @@ void BM_ImportScanner1600(benchmark::State& state) {
     BenchDocument document;
     const std::string text = ScannerList(ImportRows);
     const clsOtherRead read = OtherReadText(text, otherformat::Auto);
-    const clsOtherPlan plan =
-        OtherPlan(read.table, read.mapping, document.ReadOptions(), document.organisation);
+    clsOtherTarget target;
+    target.categoryName = "Scanner";
+    const clsOtherPlan plan = OtherPlan(read.table, read.mapping, document.ReadOptions(),
+                                        document.organisation, target);
     cmcEeprom fresh;
     fresh.SetSize(ImageSize);
     fresh.Assign(document.image);
     // The default document holds channels of its own: only the rest fit.
     const int room = cmcOrganisation::MaxChannels - document.organisation.TotalChannels();
-    clsOtherTarget target;
-    target.categoryName = "Scanner";
     for (auto _ : state) {
         state.PauseTiming();
         document.image.Assign(fresh);

@@ -108,6 +108,10 @@ void indDocumentForFiles::OpenSheetNext(const std::string& address) {
     main_.OpenSheetNext(address);
 }
 
+void indDocumentForFiles::ShowStatus(const std::string& text) {
+    main_.ShowStatus(text);
+}
+
 // ---- The commands ----
 
 // The sheet binding is everything after the address's first ",": a word, then for the
@@ -230,6 +234,7 @@ void indFileCommands::Import(bool overwrite) {
     if (!result.accepted) return; // cancelled, unreadable or refused: nothing changed
     TakeFolderOf(*path);
     ReopenSheet(list);
+    if (result.leftOut) document_.ShowStatus(CsvLeftOutText(result));
 }
 
 // Offers the presets in the dialog and marks what the user chose: whether anything was
@@ -298,6 +303,7 @@ void indFileCommands::Preset() {
         ReopenSheet(list);
     }
     ShowPresetSummary(result);
+    if (result.headersAccepted && result.leftOut) document_.ShowStatus(CsvLeftOutText(result));
 }
 
 namespace {

@@ -53,6 +53,8 @@ class indFileDocument {
     // Closes the open sheet; the controller opens the sheet of the address on its next
     // step, after the action's undo step took the place where the action started.
     virtual void OpenSheetNext(const std::string& address) = 0;
+    // A line in the status bar.
+    virtual void ShowStatus(const std::string& /*text*/) {}
 };
 
 // The document controller as the file commands reach it.
@@ -73,6 +75,7 @@ class indDocumentForFiles : public indFileDocument {
     void CloseSheet() override;
     void OpenSheet(const std::string& address) override;
     void OpenSheetNext(const std::string& address) override;
+    void ShowStatus(const std::string& text) override;
 
   private:
     indMain& main_;

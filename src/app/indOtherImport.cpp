@@ -80,7 +80,9 @@ bool indOtherPreview::Offers(Place place) const {
 }
 
 void indOtherPreview::SetPlacement(Place place) {
-    if (Offers(place)) place_ = place;
+    if (!Offers(place)) return;
+    place_ = place;
+    Replan();
 }
 
 clsOtherTarget indOtherPreview::Target() const {
@@ -92,8 +94,7 @@ clsOtherTarget indOtherPreview::Target() const {
 }
 
 bool indOtherPreview::CanImport() const {
-    return error_.empty() && read_.mapping[OtherField::Frequency] >= 0 && plan_.importable > 0 &&
-           OtherCanImport(organisation_, Target());
+    return error_.empty() && read_.mapping[OtherField::Frequency] >= 0 && plan_.importable > 0;
 }
 
 void indOtherPreview::RememberMapping() const {
@@ -106,5 +107,5 @@ void indOtherPreview::Replan() {
     plan_ = clsOtherPlan();
     // Until the user picks a frequency column each row says it has none.
     if (!error_.empty()) return;
-    plan_ = OtherPlan(read_.table, read_.mapping, options_, organisation_);
+    plan_ = OtherPlan(read_.table, read_.mapping, options_, organisation_, Target());
 }

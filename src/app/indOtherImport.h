@@ -37,10 +37,8 @@ class indOtherPreview {
     clsOtherTarget Target() const;
     std::string Summary() const { return OtherSummaryText(plan_, Target()); }
     // The name of the group a row goes to, as the receiver will show it.
-    std::string GroupOf(const clsOtherPlanRow& row) const {
-        return OtherRowGroupName(row, Target(), organisation_);
-    }
-    // Whether Import can run: a frequency column, a row to import and room for it.
+    std::string GroupOf(const clsOtherPlanRow& row) const { return OtherRowGroupName(row); }
+    // Whether Import can run: a frequency column and a row the plan stores.
     bool CanImport() const;
 
     // Keeps the mapping of a list with chosen columns for the next file with this header.

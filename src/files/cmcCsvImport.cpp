@@ -3,6 +3,7 @@
 #include "catalogue/cmcGTex.h"
 #include "events/cmcEvMan.h"
 #include "events/cmcEvents.h"
+#include "files/cmcCsvNames.h"
 #include "files/cmcLoadFile.h"
 #include "model/cmcOrganisation.h"
 #include "model/datCh.h"
@@ -309,18 +310,25 @@ void importEdges(const cmcLoadFile& file, cmcOrganisation& organisation,
 
 void importChannels(const cmcLoadFile& file, cmcOrganisation& organisation, cmcEvMan& events,
                     const cmcCsvRowReader& reader, int index, bool overwrite,
-                    clsCsvImportResult& result) {
+                    const clsCsvReadOptions& options, clsCsvImportResult& result) {
     clsCsvPlacer placer(organisation, events, reader.Kind(), index, overwrite, result);
     if (!placer.TargetExists()) return;
     datCh record = organisation.Record();
     Bank_Info info;
+    bool stopped = false;
+    int discarded = 0, corrected = 0; // rows after a stop are only read to be named
     for (int i = 1; i < file.Count(); ++i) {
         if (CsvTrim(file.LineAt(i)).empty()) continue;
-        int row = reader.ReadRow(file.LineAt(i), record, result.discarded, result.corrected, info);
+        int row = stopped ? reader.ReadRow(file.LineAt(i), record, discarded, corrected, info)
+                          : reader.ReadRow(file.LineAt(i), record, result.discarded,
+                                           result.corrected, info);
         if (row == CsvRefusedRow || !record.InUse()) continue;
-        clsCsvPlacer::Outcome outcome = placer.Place(record, info);
+        const clsCsvPlacer::Outcome outcome =
+            stopped ? clsCsvPlacer::Outcome::LeftOut : placer.Place(record, info);
         if (outcome == clsCsvPlacer::Outcome::Placed) ++result.imported;
-        if (outcome == clsCsvPlacer::Outcome::Stop) break;
+        if (outcome == clsCsvPlacer::Outcome::Placed) continue;
+        stopped = stopped || outcome == clsCsvPlacer::Outcome::Stop;
+        result.LeaveOut(CsvRowText(record, CsvNameFromImage(info.nameText, options.japaneseText)));
     }
 }
 
@@ -366,7 +374,7 @@ clsCsvImportResult CsvImportLines(const cmcLoadFile& file, cmcOrganisation& orga
     if (kind == csvkind::PgSrch)
         importEdges(file, organisation, reader, result);
     else
-        importChannels(file, organisation, events, reader, index, overwrite, result);
+        importChannels(file, organisation, events, reader, index, overwrite, options, result);
     return result;
 }
 
@@ -397,11 +405,39 @@ clsCsvImportResult CsvImport(const std::string& path, cmcOrganisation& organisat
     return result;
 }
 
+void clsCsvImportResult::LeaveOut(std::string row) {
+    constexpr size_t Named = 5;
+    if (leftOutRows.size() < Named) leftOutRows.push_back(std::move(row));
+    ++leftOut;
+}
+
+std::string CsvRowText(const datCh& record, std::string_view name) {
+    std::string text = CsvFormatMegahertz(record.frequency, '.');
+    const std::string trimmed = CsvTrimRight(CsvTrim(name));
+    return trimmed.empty() ? text : text + " " + trimmed;
+}
+
+std::string CsvLeftOutText(const clsCsvImportResult& result) {
+    if (result.leftOut == 0) return {};
+    std::string rows;
+    for (const std::string& row : result.leftOutRows)
+        rows += (rows.empty() ? "" : ", ") + row;
+    if (result.leftOut > static_cast<int>(result.leftOutRows.size())) rows += ", …";
+    return cmcFillIn(cmcGTex::Process().GetText("GI_Mess_Import_LeftOut"),
+                     {std::to_string(result.leftOut), rows});
+}
+
 void CsvShowImportSummary(const clsCsvImportResult& result) {
     if (result.cancelled) return;
     if (!result.accepted) return showLines("GI_Mess_Import_TitleErr");
     if (result.imported == 0 && !result.NoRoom()) return showLines("GI_Mess_Import_NoData");
-    if (result.NoRoom()) showLines("GI_Mess_Import_NoChSpace");
+    if (result.NoRoom()) {
+        // The rows left out are named beside the message.
+        cmcGTex& text = cmcGTex::Process();
+        std::string lines = text.GetLines("GI_Mess_Import_NoChSpace");
+        if (result.leftOut) lines += "\n" + CsvLeftOutText(result);
+        cmcMessage(lines, text.GetText("GI_Sys_AppTitle"), MsgIcon::Warning);
+    }
     if (result.discarded) showLines("GI_Mess_Import_Discard");
     if (result.corrected) showLines("GI_Mess_Import_Correct");
 }

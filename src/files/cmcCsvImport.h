@@ -8,6 +8,8 @@
 #include "files/cmcCsvRowReader.h"
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 class cmcEvMan;
 class cmcLoadFile;
@@ -25,11 +27,21 @@ struct clsCsvImportResult {
     bool noRoomName = false;
     bool noRoomInCategory = false; // a name already holds six channels
     bool noRoomAll = false;        // all 1,600 memory channels are in use
+    // The rows left out for lack of room: the first few ("145.500000 Tower") and the count.
+    std::vector<std::string> leftOutRows;
+    int leftOut = 0;
 
     bool NoRoom() const {
         return noRoomCategory || noRoomGroup || noRoomName || noRoomInCategory || noRoomAll;
     }
+    void LeaveOut(std::string row);
 };
+
+// A row as the summary names it: its frequency and name.
+std::string CsvRowText(const datCh& record, std::string_view name);
+// "Not imported (12 rows): 145.500000 Tower, 146.000000 Ground, …"; empty when no row was
+// left out for lack of room.
+std::string CsvLeftOutText(const clsCsvImportResult& result);
 
 // Which imports the open sheet offers.
 bool CsvCanImportOverwrite(int kind);

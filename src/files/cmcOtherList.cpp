@@ -6,6 +6,7 @@
 #include "files/cmcCsvNames.h"
 #include "files/cmcCsvValues.h"
 #include "files/cmcLoadFile.h"
+#include "files/cmcNameFold.h"
 #include "files/cmcReadCapped.h"
 #include "model/cmcFrequency.h"
 #include "model/cmcOrganisation.h"
@@ -17,8 +18,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 #include <string_view>
-#include <unordered_map>
+#include <set>
 
 namespace {
 
@@ -51,11 +53,18 @@ constexpr clsFieldSpelling FieldSpellings[] = {
     {OtherField::Frequency, otherformat::Bookmarks, "Frequency"},
     {OtherField::Name, otherformat::Bookmarks, "Name"},
     {OtherField::Mode, otherformat::Bookmarks, "Modulation"},
+    // Scanner tools spell their headers in several ways.
     {OtherField::Frequency, otherformat::Scanner, "Frequency"},
+    {OtherField::Frequency, otherformat::Scanner, "Frequency (MHz)"},
+    {OtherField::Frequency, otherformat::Scanner, "Frequency(MHz)"},
+    {OtherField::Frequency, otherformat::Scanner, "Freq"},
+    {OtherField::Frequency, otherformat::Scanner, "Freq (MHz)"},
     {OtherField::Name, otherformat::Scanner, "Name"},
     {OtherField::Mode, otherformat::Scanner, "Modulation"},
+    {OtherField::Mode, otherformat::Scanner, "Mode"},
     {OtherField::Tone, otherformat::Scanner, "CTCSS/DCS"},
     {OtherField::Lockout, otherformat::Scanner, "Lockout"},
+    {OtherField::Lockout, otherformat::Scanner, "L/O"},
     {OtherField::Priority, otherformat::Scanner, "Priority"},
     // Any other list: its header's words without a unit after them, in English or Japanese.
     {OtherField::Frequency, otherformat::Columns, "Frequency"},
@@ -83,6 +92,11 @@ constexpr clsFieldSpelling FieldSpellings[] = {
     {OtherField::Tone, otherformat::Columns, "PL"},
     {OtherField::Tone, otherformat::Columns, "PL Tone"},
     {OtherField::Tone, otherformat::Columns, "トーン"},
+    {OtherField::Lockout, otherformat::Columns, "Lockout"},
+    {OtherField::Lockout, otherformat::Columns, "Lock Out"},
+    {OtherField::Lockout, otherformat::Columns, "L/O"},
+    {OtherField::Priority, otherformat::Columns, "Priority"},
+    {OtherField::Priority, otherformat::Columns, "Prio"},
     {OtherField::Group, otherformat::Columns, "Group"},
     {OtherField::Group, otherformat::Columns, "Category"},
     {OtherField::Group, otherformat::Columns, "Bank"},
@@ -119,11 +133,31 @@ constexpr clsModeSpelling ModeSpellings[] = {
     {"Auto", values::ModeAuto, false},
 };
 
-bool yes(std::string_view text) {
+// The headers of a scanner tool's channel number, frequency and mode columns.
+constexpr std::string_view ScannerNumbers[] = {"Index", "Channel", "CH", "No"};
+constexpr std::string_view ScannerFrequencies[] = {"Frequency", "Frequency (MHz)",
+                                                   "Frequency(MHz)", "Freq", "Freq (MHz)"};
+constexpr std::string_view ScannerModes[] = {"Modulation", "Mode"};
+
+bool oneOf(std::string_view text, std::initializer_list<std::string_view> spellings) {
     text = CsvTrim(text);
-    return CsvEqualNoCase(text, "yes") || CsvEqualNoCase(text, "y") || CsvEqualNoCase(text, "on") ||
-           CsvEqualNoCase(text, "true") || text == "1" || CsvEqualNoCase(text, "L") ||
-           CsvEqualNoCase(text, "P");
+    for (std::string_view spelling : spellings)
+        if (CsvEqualNoCase(text, spelling)) return true;
+    return false;
+}
+
+bool yes(std::string_view text) {
+    return oneOf(text, {"yes", "y", "on", "true", "1", "L", "P"});
+}
+
+// A lockout column as scanner tools write it: a locked-out channel is skipped.
+std::optional<bool> lockedOut(std::string_view text) {
+    if (oneOf(text, {"yes", "y", "on", "true", "1", "L", "L/O", "LO", "lockout", "lock out",
+                     "locked", "locked out", "skip", "S"}))
+        return true;
+    if (oneOf(text, {"", "no", "n", "off", "false", "0", "unlocked", "O", "-", "none"}))
+        return false;
+    return std::nullopt;
 }
 
 // A decimal number with "." or "," as its point; nothing for anything else.
@@ -162,6 +196,15 @@ std::optional<int64_t> hertzOf(std::string_view text, OtherUnit unit) {
     return CsvParseInteger(value.substr(0, point), 0, 99999999999LL);
 }
 
+// A frequency of a list in MHz with six decimals, whatever its size.
+std::string listedMegahertz(int64_t hertz) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%s%lld.%06lld", hertz < 0 ? "-" : "",
+                  static_cast<long long>(std::llabs(hertz) / 1000000),
+                  static_cast<long long>(std::llabs(hertz) % 1000000));
+    return text;
+}
+
 std::string megahertz(uint32_t hertz) {
     std::string text = CsvFormatMegahertz(hertz, '.');
     while (text.size() > 1 && text.back() == '0' && text[text.size() - 2] != '.')
@@ -189,12 +232,33 @@ std::string shownName(std::string_view bytes) {
 // The receiver's names are 16 characters long.
 constexpr size_t NameLength = 16;
 
-// A name of a file as the receiver will show it: its characters converted as a CSV import
-// converts them, cut to the receiver's length.
+// A name of a list in the image's bytes: folded to letters the receiver has, converted as a
+// CSV import converts it (what is left becomes a blank), without blanks around it.
+struct clsImageName {
+    std::string folded; // the name after folding
+    std::string bytes;
+    bool replaced = false; // some character became a blank
+};
+
+clsImageName imageName(std::string_view text, bool japaneseText) {
+    clsImageName name;
+    name.folded = FoldName(CsvTrim(text));
+    const clsCsvName converted = CsvNameToImage(name.folded, japaneseText);
+    name.replaced = converted.replaced;
+    const size_t first = converted.bytes.find_first_not_of(' ');
+    name.bytes = first == std::string::npos ? std::string()
+                                            : CsvTrimRight(converted.bytes.substr(first));
+    return name;
+}
+
+// Image bytes cut to the receiver's length.
+std::string cutName(std::string_view bytes) {
+    return CsvTrimRight(bytes.substr(0, NameLength));
+}
+
+// A name of a file as the receiver will show it.
 std::string storedName(std::string_view text, bool japaneseText) {
-    std::string bytes = CsvTrimRight(CsvNameToImage(text, japaneseText).bytes);
-    if (bytes.size() > NameLength) bytes = CsvTrimRight(bytes.substr(0, NameLength));
-    return shownName(bytes);
+    return shownName(cutName(imageName(text, japaneseText).bytes));
 }
 
 // The name a record of the document shows.
@@ -338,12 +402,20 @@ void readCsv(const std::vector<std::string>& records, clsOtherTable& table) {
     }
 }
 
+bool hasAny(const std::vector<std::string>& header, std::span<const std::string_view> names) {
+    for (std::string_view name : names)
+        if (findColumn(header, name) >= 0) return true;
+    return false;
+}
+
 int detectFormat(const clsOtherTable& table) {
     if (hasColumns(table.header, {"Location", "Frequency"}) &&
         (findColumn(table.header, "Duplex") >= 0 || findColumn(table.header, "Tone") >= 0))
         return otherformat::Generic;
-    if (hasColumns(table.header, {"Channel", "Frequency", "Modulation"}) &&
-        (findColumn(table.header, "Lockout") >= 0 || findColumn(table.header, "CTCSS/DCS") >= 0))
+    if (hasAny(table.header, ScannerNumbers) && hasAny(table.header, ScannerFrequencies) &&
+        hasAny(table.header, ScannerModes) &&
+        (findColumn(table.header, "Lockout") >= 0 || findColumn(table.header, "L/O") >= 0 ||
+         findColumn(table.header, "CTCSS/DCS") >= 0))
         return otherformat::Scanner;
     return otherformat::Columns;
 }
@@ -363,11 +435,8 @@ class clsRowMapper {
         out_.line = row_.line;
         out_.group =
             Field(OtherField::Group).empty() ? row_.group : std::string(Field(OtherField::Group));
-        out_.groupName = storedName(out_.group, options_.japaneseText);
-        if (out_.groupName.empty()) out_.groupName = "Group"; // as the CSV import names it
-        if (!Frequency()) return;
-        if (!Mode()) {
-            Name(false); // shown with the row that is left out, without notes
+        if (!Frequency() || !Mode()) {
+            if (!out_.empty) Name(false); // shown with the row that is left out, without notes
             return;
         }
         Name(true);
@@ -397,12 +466,23 @@ class clsRowMapper {
     }
 
     bool Frequency() {
-        const std::string_view text = Field(OtherField::Frequency);
-        std::optional<int64_t> hertz = hertzOf(text, mapping_.unit);
-        if (!hertz) {
+        if (mapping_[OtherField::Frequency] < 0) {
             LeaveOut("GI_Other_Reason_NoFrequency");
             return false;
         }
+        const std::string_view text = CsvTrim(Field(OtherField::Frequency));
+        std::optional<int64_t> hertz = hertzOf(text, mapping_.unit);
+        // Scanner tools list every slot; an unused one has no frequency, or "000.0000".
+        if (text.empty() || hertz == 0) {
+            out_.empty = true;
+            return false;
+        }
+        if (!hertz) {
+            out_.frequency = text;
+            LeaveOut("GI_Other_Reason_NoFrequency");
+            return false;
+        }
+        out_.frequency = listedMegahertz(*hertz);
         if (*hertz < CoverageLowHz || *hertz > CoverageHighHz) {
             LeaveOut("GI_Other_Reason_Range");
             return false;
@@ -416,12 +496,15 @@ class clsRowMapper {
     }
 
     void Name(bool noted) {
-        const std::string text(Field(OtherField::Name));
-        const clsCsvName name = CsvNameToImage(text, options_.japaneseText);
-        if (noted && CsvTrimRight(name.bytes).size() > NameLength) Note("GI_Other_Note_NameCut");
-        if (name.replaced && noted) Note("GI_Other_Note_NameBlanks");
-        out_.name = storedName(text, options_.japaneseText);
-        nameSource_ = text;
+        const std::string_view text = CsvTrim(Field(OtherField::Name));
+        const clsImageName name = imageName(text, options_.japaneseText);
+        out_.name = shownName(cutName(name.bytes));
+        out_.listedName = text;
+        nameSource_ = out_.name;
+        if (!noted) return;
+        if (name.folded != text) Note("GI_Other_Note_NameFolded", {shownName(name.bytes)});
+        if (name.replaced) Note("GI_Other_Note_NameBlanks");
+        if (name.bytes.size() > NameLength) Note("GI_Other_Note_NameCut");
     }
 
     bool Mode() {
@@ -574,7 +657,11 @@ class clsRowMapper {
         int code = 0;
         if (CsvEqualNoCase(skip, "S")) code = 1;
         if (CsvEqualNoCase(skip, "P")) code = 2;
-        if (mapping_[OtherField::Lockout] >= 0 && yes(Field(OtherField::Lockout))) code = 1;
+        if (mapping_[OtherField::Lockout] >= 0) {
+            const std::optional<bool> locked = lockedOut(Field(OtherField::Lockout));
+            if (locked == true) code = 1;
+            if (!locked) Note("GI_Other_Note_Lockout", {std::string(CsvTrim(Field(OtherField::Lockout)))});
+        }
         out_.skip = CsvSpell(csvlist::Skip, code);
         out_.priority =
             mapping_[OtherField::Priority] >= 0 && yes(Field(OtherField::Priority)) ? "ON" : "OFF";
@@ -772,52 +859,172 @@ std::string OtherNoteText(const clsOtherNote& note) {
     return cmcFillIn(cmcGTex::Process().GetText(note.key), note.parts);
 }
 
+namespace {
+
+// A group name numbered within the receiver's length, the number kept: "Military 2".
+std::string numberedName(std::string_view bytes, int number) {
+    if (number <= 1) return std::string(bytes);
+    const std::string suffix = " " + std::to_string(number);
+    return CsvTrimRight(bytes.substr(0, NameLength - suffix.size())) + suffix;
+}
+
+// Places the rows the receiver can hold, as the CSV import will store them: rows of one
+// group label together, in the order the labels first appear, each in the file's order.
+class clsOtherPlacer {
+  public:
+    clsOtherPlacer(clsOtherPlan& plan, const clsOtherTarget& target,
+                   const cmcOrganisation& organisation, bool japaneseText)
+        : plan_(plan), target_(target), organisation_(organisation), japaneseText_(japaneseText),
+          freeChannels_(cmcOrganisation::MaxChannels - organisation.TotalChannels()) {}
+
+    void Place() {
+        if (target_.newGroups) {
+            // The new category comes with its first group.
+            if (organisation_.CategoryCount() >= cmcOrganisation::MaxCategories)
+                noRoom_ = "GI_Other_Reason_NoCategory";
+        } else if (target_.group >= 0 && target_.group < organisation_.GroupCount()) {
+            groupName_ = recordName(organisation_, datKind::Group, target_.group);
+            const int names = organisation_.NameRunsBetween(
+                organisation_.FirstChannelOfGroup(target_.group),
+                organisation_.LastChannelOfGroup(target_.group));
+            namesLeft_ = std::max(0, cmcOrganisation::MaxNamesPerGroup - names);
+        } else {
+            noRoom_ = "GI_Other_Reason_GroupFull";
+        }
+        for (const std::string& label : plan_.groups)
+            for (size_t r = 0; r < plan_.rows.size(); ++r)
+                if (plan_.rows[r].imported && plan_.rows[r].group == label) PlaceRow(r);
+    }
+
+  private:
+    void PlaceRow(size_t r) {
+        clsOtherPlanRow& row = plan_.rows[r];
+        const char* reason = Room(row);
+        if (reason) {
+            row.imported = false;
+            ++plan_.noRoom;
+            row.notes.push_back(
+                {"GI_Other_Note_NotImported", {cmcGTex::Process().GetText(reason)}});
+            return;
+        }
+        --freeChannels_;
+        if (target_.newGroups) {
+            row.storedGroup = static_cast<int>(plan_.stored.size()) - 1;
+            row.groupName = plan_.stored.back().name;
+            ++plan_.stored.back().rows;
+        } else {
+            --namesLeft_;
+            row.groupName = groupName_;
+        }
+        plan_.order.push_back(r);
+    }
+
+    // The reason the row has no room, or nothing; into new groups, starts the row's group
+    // when it needs one.
+    const char* Room(const clsOtherPlanRow& row) {
+        if (noRoom_) return noRoom_;
+        if (freeChannels_ <= 0) return "GI_Other_Reason_MemoryFull";
+        if (!target_.newGroups) return namesLeft_ > 0 ? nullptr : "GI_Other_Reason_GroupFull";
+        const bool sameLabel = !plan_.stored.empty() && plan_.stored.back().label == row.group;
+        if (sameLabel && plan_.stored.back().rows < cmcOrganisation::MaxNamesPerGroup)
+            return nullptr;
+        if (static_cast<int>(plan_.stored.size()) >= cmcOrganisation::MaxGroupsPerCategory)
+            return "GI_Other_Reason_CategoryFull";
+        StartGroup(row.group, sameLabel ? part_ + 1 : 1);
+        return nullptr;
+    }
+
+    // A group of the label; the second and later parts of a label are numbered, and a name
+    // another new group already has takes the next free number.
+    void StartGroup(const std::string& label, int part) {
+        part_ = part;
+        std::string base = cutName(imageName(label, japaneseText_).bytes);
+        if (base.empty()) base = "Group"; // as the CSV import names a group without a name
+        int number = part;
+        std::string name = numberedName(base, number);
+        while (!names_.insert(name).second)
+            name = numberedName(base, ++number);
+        plan_.stored.push_back({label, shownName(name), 0});
+    }
+
+    clsOtherPlan& plan_;
+    const clsOtherTarget& target_;
+    const cmcOrganisation& organisation_;
+    bool japaneseText_;
+    int freeChannels_;
+    int namesLeft_ = 0;
+    const char* noRoom_ = nullptr;
+    std::string groupName_;
+    int part_ = 1;
+    std::set<std::string> names_; // image bytes of the new groups' names
+};
+
+} // namespace
+
 clsOtherPlan OtherPlan(const clsOtherTable& table, const clsOtherMapping& mapping,
-                       const clsCsvReadOptions& options, const cmcOrganisation& organisation) {
+                       const clsCsvReadOptions& options, const cmcOrganisation& organisation,
+                       const clsOtherTarget& target) {
     clsOtherPlan plan;
     plan.rows.reserve(table.rows.size());
     for (const clsOtherTable::Row& row : table.rows) {
         clsOtherPlanRow& out = plan.rows.emplace_back();
         clsRowMapper(row, mapping, options, organisation, out).Map();
-        if (!out.imported) {
-            ++plan.leftOut;
-            continue;
-        }
-        ++plan.importable;
-        if (!out.notes.empty()) ++plan.noted;
-        if (std::find(plan.groups.begin(), plan.groups.end(), out.group) == plan.groups.end())
+        if (out.imported &&
+            std::find(plan.groups.begin(), plan.groups.end(), out.group) == plan.groups.end())
             plan.groups.push_back(out.group);
+    }
+    clsOtherPlacer(plan, target, organisation, options.japaneseText).Place();
+    for (const clsOtherPlanRow& row : plan.rows) {
+        if (row.empty) {
+            ++plan.empty;
+        } else if (!row.imported) {
+            ++plan.leftOut;
+        } else {
+            ++plan.importable;
+            if (!row.notes.empty()) ++plan.noted;
+        }
     }
     return plan;
 }
 
-std::string OtherRowGroupName(const clsOtherPlanRow& row, const clsOtherTarget& target,
-                              const cmcOrganisation& organisation) {
-    if (target.newGroups) return row.groupName;
-    if (target.group < 0 || target.group >= organisation.GroupCount()) return {};
-    return recordName(organisation, datKind::Group, target.group);
+std::string OtherRowGroupName(const clsOtherPlanRow& row) {
+    return row.imported ? row.groupName : std::string();
 }
 
 namespace {
 
-// The new groups whose names the receiver shows otherwise than the list, as
-// "関東 → Group, Airport tower channels → Airport tower ch"; the first few of them, as the
-// preview's group column shows every row's.
+// A label whose rows go to groups named otherwise: "関東 → Group", "Air → Air, Air 2, Air 3",
+// "SW → SW, SW 2, …, SW 16".
+std::string renamedLabel(const clsOtherPlan& plan, const std::string& label) {
+    std::vector<std::string_view> names;
+    for (const clsOtherGroup& group : plan.stored)
+        if (group.label == label) names.push_back(group.name);
+    const auto first = label.find_first_not_of(' ');
+    const std::string listed = first == std::string::npos ? std::string()
+                                                          : CsvTrimRight(label.substr(first));
+    if (names.empty() || (names.size() == 1 && names[0] == listed) || listed.empty()) return {};
+    std::string text = listed + " → " + std::string(names[0]);
+    for (size_t n = 1; n < names.size(); ++n) {
+        if (names.size() > 4 && n == 2) {
+            text += ", …";
+            n = names.size() - 1;
+        }
+        text += ", " + std::string(names[n]);
+    }
+    return text;
+}
+
+// The labels whose groups the receiver names otherwise than the list; the first few of
+// them, as the preview's group column shows every row's.
 std::string renamedGroups(const clsOtherPlan& plan) {
     constexpr int Shown = 5;
-    std::unordered_map<std::string_view, std::string_view> stored; // the first row's
-    for (const clsOtherPlanRow& row : plan.rows)
-        if (row.imported) stored.try_emplace(row.group, row.groupName);
     std::string renamed;
     int count = 0;
-    for (const std::string& group : plan.groups) {
-        const auto first = group.find_first_not_of(' ');
-        if (first == std::string::npos) continue;
-        const std::string listed = CsvTrimRight(group.substr(first));
-        const std::string_view name = stored[group];
-        if (name == listed) continue;
+    for (const std::string& label : plan.groups) {
+        const std::string text = renamedLabel(plan, label);
+        if (text.empty()) continue;
         if (++count > Shown) return renamed + ", …";
-        renamed += (renamed.empty() ? "" : ", ") + listed + " → " + std::string(name);
+        renamed += (renamed.empty() ? "" : ", ") + text;
     }
     return renamed;
 }
@@ -829,13 +1036,27 @@ std::string OtherSummaryText(const clsOtherPlan& plan, const clsOtherTarget& tar
     std::string where =
         target.newGroups
             ? cmcFillIn(text.GetText("GI_Other_Into_New"),
-                        {std::to_string(std::max<size_t>(plan.groups.size(), 1))})
+                        {std::to_string(std::max<size_t>(plan.stored.size(), 1))})
             : cmcFillIn(text.GetText("GI_Other_Into_Group"), {std::to_string(target.group)});
     const std::string renamed = target.newGroups ? renamedGroups(plan) : std::string();
     if (!renamed.empty()) where += cmcFillIn(text.GetText("GI_Other_Into_Renamed"), {renamed});
-    return cmcFillIn(text.GetText("GI_Other_Summary"),
-                     {std::to_string(plan.rows.size()), std::to_string(plan.importable),
-                      std::to_string(plan.leftOut), std::to_string(plan.noted), where});
+    std::string counts = cmcFillIn(
+        text.GetText("GI_Other_Summary"),
+        {std::to_string(plan.importable + plan.leftOut), std::to_string(plan.importable),
+         std::to_string(plan.leftOut), std::to_string(plan.noted), where});
+    if (plan.noRoom)
+        counts += cmcFillIn(text.GetText("GI_Other_Summary_NoRoom"), {std::to_string(plan.noRoom)});
+    if (plan.empty)
+        counts += cmcFillIn(text.GetText("GI_Other_Summary_Empty"), {std::to_string(plan.empty)});
+    return counts;
+}
+
+std::string OtherLeftOutText(const clsOtherPlanRow& row) {
+    std::string text = row.frequency;
+    if (!row.listedName.empty()) text += (text.empty() ? "" : " ") + row.listedName;
+    for (const clsOtherNote& note : row.notes)
+        if (note.key == "GI_Other_Note_NotImported") text += " — " + OtherNoteText(note);
+    return text;
 }
 
 bool OtherCanImport(cmcOrganisation& organisation, const clsOtherTarget& target) {
@@ -846,20 +1067,16 @@ bool OtherCanImport(cmcOrganisation& organisation, const clsOtherTarget& target)
 clsCsvImportResult OtherImportLines(const clsOtherPlan& plan, const clsOtherTarget& target,
                                     cmcOrganisation& organisation, cmcEvMan& events,
                                     const clsCsvReadOptions& options) {
-    // Rows of one group stand together, in the order the groups first appear.
-    std::vector<const clsOtherPlanRow*> rows;
-    for (const std::string& group : plan.groups)
-        for (const clsOtherPlanRow& row : plan.rows)
-            if (row.imported && row.group == group) rows.push_back(&row);
+    const std::string category =
+        target.newGroups ? storedName(target.categoryName, options.japaneseText) : std::string();
     std::string text = std::string(PelhamHeader) + "\n";
     int number = 0;
-    for (const clsOtherPlanRow* row : rows) {
-        const auto groupNo =
-            std::find(plan.groups.begin(), plan.groups.end(), row->group) - plan.groups.begin();
+    for (size_t r : plan.order) {
+        const clsOtherPlanRow& row = plan.rows[r];
+        text += std::to_string(number) + "," + quoted(category) + "," +
+                std::to_string(std::max(row.storedGroup, 0)) + "," + quoted(row.groupName) + "," +
+                std::to_string(number) + "," + row.csvRow + "\n";
         ++number;
-        text += std::to_string(number) + "," + quoted(target.categoryName) + "," +
-                std::to_string(groupNo) + "," + quoted(row->group) + "," + std::to_string(number) +
-                "," + row->csvRow + "\n";
     }
     cmcLoadFile file;
     file.LoadText(text);

@@ -112,32 +112,6 @@ struct clsOtherNote {
 };
 std::string OtherNoteText(const clsOtherNote& note);
 
-// One row as it will be stored.
-struct clsOtherPlanRow {
-    int line = 0;
-    bool imported = false;
-    uint32_t hertz = 0;
-    std::string name;                                             // as the receiver shows it, UTF-8
-    std::string mode, step, tone, duplex, offset, skip, priority; // Pelham's spellings
-    std::string group;     // the file's label of the row's group
-    std::string groupName; // the new group's name as the receiver shows it
-    std::vector<clsOtherNote> notes;
-    std::string csvRow; // the row of Pelham's CSV import, without its number and group
-};
-
-struct clsOtherPlan {
-    std::vector<clsOtherPlanRow> rows;
-    std::vector<std::string> groups; // the groups rows name, in order of first use
-    int importable = 0;
-    int leftOut = 0;
-    int noted = 0; // importable rows with a note
-};
-
-// Maps every row; the document's destination and text mode come in the options, the
-// band defaults (for what a row leaves open) from the document's image.
-clsOtherPlan OtherPlan(const clsOtherTable& table, const clsOtherMapping& mapping,
-                       const clsCsvReadOptions& options, const cmcOrganisation& organisation);
-
 // Where the rows go.
 struct clsOtherTarget {
     bool newGroups = true;    // a new category with a group per named group
@@ -145,18 +119,67 @@ struct clsOtherTarget {
     std::string categoryName; // the new category's name
 };
 
-// The name of the group a row goes to, as the receiver shows it: the row's new group, or
-// the target group of the document.
-std::string OtherRowGroupName(const clsOtherPlanRow& row, const clsOtherTarget& target,
-                              const cmcOrganisation& organisation);
+// One row of the list, as it will be stored or with the reason it is not.
+struct clsOtherPlanRow {
+    int line = 0;
+    bool imported = false; // the import stores it, in the group the plan names
+    bool empty = false;    // a blank or zero frequency: an empty slot of the list
+    uint32_t hertz = 0;
+    std::string frequency;                                        // as read, in MHz
+    std::string name;                                             // as the receiver shows it, UTF-8
+    std::string listedName;                                       // as the list gives it
+    std::string mode, step, tone, duplex, offset, skip, priority; // Pelham's spellings
+    std::string group;     // the file's label of the row's group
+    std::string groupName; // the group it goes to, as the receiver shows it
+    int storedGroup = -1;  // into new groups: the group's place in clsOtherPlan::stored
+    std::vector<clsOtherNote> notes;
+    std::string csvRow; // the row of Pelham's CSV import, without its number and group
+};
 
-// The summary line: "12 rows: 10 imported, 2 left out, 3 with notes, into ...".
+// A new group the plan makes.
+struct clsOtherGroup {
+    std::string label; // the list's label of its rows
+    std::string name;  // as the receiver will show it
+    int rows = 0;
+};
+
+struct clsOtherPlan {
+    std::vector<clsOtherPlanRow> rows;
+    std::vector<std::string> groups;   // labels of the rows the receiver can hold, as first used
+    std::vector<clsOtherGroup> stored; // into new groups: the groups, in the order they are made
+    std::vector<size_t> order;         // the rows the import stores, in the order it stores them
+    int importable = 0;                // rows the import stores
+    int leftOut = 0;                   // rows with their reason
+    int noRoom = 0;                    // of those, rows the receiver has no room for
+    int empty = 0;                     // empty slots
+    int noted = 0;                     // importable rows with a note
+};
+
+// Maps every row, then places the rows the receiver can hold against its limits (names
+// per group, groups per category, categories, channels) as the import will store them:
+// a group of the list with more rows than a group holds continues in further groups
+// ("Air 2", "Air 3", ...); rows past the room left carry their reason. The document's
+// destination and text mode come in the options, the band defaults (for what a row leaves
+// open) and the room from the document's image.
+clsOtherPlan OtherPlan(const clsOtherTable& table, const clsOtherMapping& mapping,
+                       const clsCsvReadOptions& options, const cmcOrganisation& organisation,
+                       const clsOtherTarget& target);
+
+// The name of the group a row goes to, as the receiver shows it; empty for a row left out.
+std::string OtherRowGroupName(const clsOtherPlanRow& row);
+
+// The summary line: "12 rows: 10 to import, 2 left out, 3 with notes; into ...".
 std::string OtherSummaryText(const clsOtherPlan& plan, const clsOtherTarget& target);
+
+// A row left out, as the summary names it: "1375.000000 NTTR Downlink — not imported:
+// out of range".
+std::string OtherLeftOutText(const clsOtherPlanRow& row);
 
 // Whether the target can take rows now.
 bool OtherCanImport(cmcOrganisation& organisation, const clsOtherTarget& target);
 
-// The import through the CSV import; no message, no refresh events.
+// The import through the CSV import: the rows the plan stores, where it stores them; no
+// message, no refresh events.
 clsCsvImportResult OtherImportLines(const clsOtherPlan& plan, const clsOtherTarget& target,
                                     cmcOrganisation& organisation, cmcEvMan& events,
                                     const clsCsvReadOptions& options);

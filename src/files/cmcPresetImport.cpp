@@ -14,7 +14,35 @@ namespace {
 
 constexpr size_t BankNameLength = 16;
 
-// Reads one entry list into the bank; false when its header is refused.
+// An entry row as the summary names it: its frequency, and its name for a CH-search entry.
+std::string entryText(const datCh& record, int kind, const clsCsvReadOptions& options) {
+    return CsvRowText(record, kind == csvkind::BasicCh
+                                  ? CsvNameFromImage(record.ShortNameText(), options.japaneseText)
+                                  : std::string());
+}
+
+// The entries of a category that found no bank are named, read as they would have been.
+void leaveOutCategory(const Cate_Data& category, const cmcOrganisation& organisation,
+                      const clsCsvReadOptions& options, clsPresetImportResult& result) {
+    const std::pair<const std::vector<std::string>*, int> lists[] = {
+        {&category.chLines, csvkind::BasicCh}, {&category.progLines, csvkind::BasicPg}};
+    for (const auto& [lines, kind] : lists) {
+        cmcCsvRowReader reader(kind, options);
+        if (lines->empty() || !reader.ReadHeader(lines->front())) continue;
+        datCh record = organisation.Record();
+        Bank_Info info;
+        int discarded = 0, corrected = 0;
+        for (size_t i = 1; i < lines->size(); ++i) {
+            if (CsvTrim((*lines)[i]).empty()) continue;
+            const int row = reader.ReadRow((*lines)[i], record, discarded, corrected, info);
+            if (row != CsvRefusedRow && record.InUse())
+                result.LeaveOut(entryText(record, kind, options));
+        }
+    }
+}
+
+// Reads one entry list into the bank; false when its header is refused. Rows past the
+// bank's room are named.
 bool importList(const std::vector<std::string>& lines, int kind, int bank,
                 cmcOrganisation& organisation, cmcEvMan& events, const clsCsvReadOptions& options,
                 clsPresetImportResult& result) {
@@ -24,20 +52,25 @@ bool importList(const std::vector<std::string>& lines, int kind, int bank,
     const int perBank = ch ? cmcOrganisation::MaxBankChEntries : cmcOrganisation::MaxBankPgEntries;
     datCh record = organisation.Record();
     Bank_Info info;
+    bool full = false;
+    int discarded = 0, corrected = 0; // rows after the bank is full are only read to be named
     for (size_t i = 1; i < lines.size(); ++i) {
         if (CsvTrim(lines[i]).empty()) continue;
-        int row = reader.ReadRow(lines[i], record, result.discarded, result.corrected, info);
+        int row = full ? reader.ReadRow(lines[i], record, discarded, corrected, info)
+                       : reader.ReadRow(lines[i], record, result.discarded, result.corrected, info);
         if (row == CsvRefusedRow || !record.InUse()) continue;
         const int count = ch ? organisation.BankChCount(bank) : organisation.BankPgCount(bank);
-        if (count >= perBank) {
-            result.noRoomAll = true;
-            break;
-        }
         const int index = bank * perBank + count;
-        events.Send(ev::InsertBasicEntry, kind, index);
-        if ((ch ? organisation.BankChCount(bank) : organisation.BankPgCount(bank)) != count + 1) {
+        if (!full && count < perBank) {
+            events.Send(ev::InsertBasicEntry, kind, index);
+            full = (ch ? organisation.BankChCount(bank) : organisation.BankPgCount(bank)) != count + 1;
+        } else {
+            full = true;
+        }
+        if (full) {
             result.noRoomAll = true;
-            break;
+            result.LeaveOut(entryText(record, kind, options));
+            continue;
         }
         record.Store(static_cast<uint32_t>(kind), index);
         ++result.imported;
@@ -98,7 +131,6 @@ clsPresetImportResult ImportPresets(const std::vector<Preset_Data>& presets,
     bool stopped = false;
     int target = 0;
     for (const Preset_Data& preset : presets) {
-        if (stopped) break;
         if (preset.selection == presetchoice::None) continue;
         for (const Cate_Data& category : preset.categories) {
             if (category.selection == presetchoice::None) continue;
@@ -119,9 +151,10 @@ clsPresetImportResult ImportPresets(const std::vector<Preset_Data>& presets,
                 }
                 events.Post(ev::RepaintAll);
             }
-            if (organisation.BankCount() >= cmcOrganisation::MaxBanks) {
+            if (stopped || organisation.BankCount() >= cmcOrganisation::MaxBanks) {
                 result.noRoomAll = stopped = true;
-                break;
+                leaveOutCategory(category, organisation, options, result);
+                continue;
             }
             events.Send(ev::InsertBank, 0, target);
             writeBank(category, target, organisation, options, result);

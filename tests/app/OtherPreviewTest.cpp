@@ -63,3 +63,47 @@ TEST(OtherPreview, PlacementsFollowTheOpenSheetAndFormatsCanBeForced) {
     EXPECT_FALSE(open.CanImport());
     EXPECT_TRUE(open.Plan().rows.empty());
 }
+
+// The preview is the plan the import stores: a choice of placement plans the rows again
+// against that place's room, and Import stores exactly the rows shown as imported.
+TEST(OtherPreview, EachPlacementShowsThePlanItsImportStores) {
+    std::string list = "Freq;Name;Tag\n";
+    for (int r = 0; r < 150; ++r)
+        list += std::to_string(150000000 + r * 25000) + ";Row " + std::to_string(r) + ";Tower\n";
+    list += "0;Empty;Tower\n";
+    struct Case {
+        indOtherPreview::Place place;
+        int stored;
+        std::string lastGroup; // of the last row shown as imported
+        std::string firstReason;
+    };
+    const Case cases[] = {
+        {indOtherPreview::Place::NewGroups, 150, "Tower 2", ""},
+        {indOtherPreview::Place::OpenGroup, 98, "Initial", "not imported: group full"},
+    };
+    for (const Case& c : cases) {
+        CsvDocument document;
+        indOtherPreview preview(list, "list", document.ReadOptions(), document.Organisation(), 0);
+        preview.SetPlacement(c.place);
+        const clsOtherPlan& plan = preview.Plan();
+        EXPECT_EQ(plan.importable, c.stored);
+        EXPECT_EQ(plan.empty, 1) << "a zero frequency is an empty slot";
+        std::string lastGroup, firstReason;
+        for (const clsOtherPlanRow& row : plan.rows) {
+            if (row.imported) lastGroup = preview.GroupOf(row);
+            if (!row.imported && !row.empty && firstReason.empty()) {
+                firstReason = OtherNoteText(row.notes.back());
+                EXPECT_EQ(row.frequency, "152.450000");
+                EXPECT_EQ(row.listedName, "Row 98");
+            }
+        }
+        EXPECT_EQ(lastGroup, c.lastGroup);
+        EXPECT_EQ(firstReason, c.firstReason);
+        ASSERT_TRUE(preview.CanImport());
+        const clsCsvImportResult result =
+            OtherImportLines(plan, preview.Target(), document.Organisation(), document.Events(),
+                             document.ReadOptions());
+        EXPECT_EQ(result.imported, c.stored);
+        EXPECT_FALSE(result.NoRoom());
+    }
+}

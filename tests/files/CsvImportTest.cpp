@@ -248,8 +248,19 @@ TEST(CsvImport, AddStopsWhenTheGroupHasNoRoomForNames) {
     EXPECT_EQ(document.Organisation().ChannelsOfGroup(0), 100);
     EXPECT_EQ(document.Record(datKind::Mch, 99).frequency, 150400000u);
     CsvShowImportSummary(result);
+    // The rows left out are named beside the message, and for the status bar.
+    EXPECT_EQ(result.leftOut, 5);
     EXPECT_EQ(document.Messages(),
-              std::vector<std::string>{"Channel overflow.\nSome channels are not imported."});
+              std::vector<std::string>{
+                  "Channel overflow.\nSome channels are not imported.\nNot imported (5 rows): "
+                  "150.500000, 150.600000, 150.700000, 150.800000, 150.900000"});
+    text += "0010,151.0,FM\r\n";
+    CsvDocument again(1);
+    for (int i = 0; i < 93; ++i)
+        again.AddChannel(0, 146000000);
+    result = importText(again, text, csvkind::Mch, 0, false);
+    EXPECT_EQ(CsvLeftOutText(result), "Not imported (6 rows): 150.500000, 150.600000, 150.700000, "
+                                      "150.800000, 150.900000, …");
 }
 
 TEST(CsvImport, SummaryMessagesComeInTheirOrder) {

@@ -24,9 +24,10 @@ const clsOtherPlanRow* rowOfLine(const clsOtherPlan& plan, int line) {
     return nullptr;
 }
 
-clsOtherPlan planOf(CsvDocument& document, const clsOtherRead& read, bool japanese = false) {
+clsOtherPlan planOf(CsvDocument& document, const clsOtherRead& read, bool japanese = false,
+                    const clsOtherTarget& target = {}) {
     return OtherPlan(read.table, read.mapping, document.ReadOptions(japanese),
-                     document.Organisation());
+                     document.Organisation(), target);
 }
 
 // The stored channels of a category, in order.
@@ -189,6 +190,15 @@ TEST(OtherPlan, ToneTextsAndFlagsOfScannerAndColumnLists) {
         {"99.9", "", "", "OFF", "OFF", "OFF", {"tone 99.9 not on the receiver"}},
         {"D999", "", "", "OFF", "OFF", "OFF", {"tone D999 not on the receiver"}},
         {"off", "", "", "OFF", "OFF", "OFF", {}},
+        // Lockout in the spellings scanner tools write.
+        {"", "Locked", "", "OFF", "SKIP", "OFF", {}},
+        {"", "unlocked", "", "OFF", "OFF", "OFF", {}},
+        {"", "L/O", "", "OFF", "SKIP", "OFF", {}},
+        {"", "LOCKOUT", "", "OFF", "SKIP", "OFF", {}},
+        {"", "TRUE", "", "OFF", "SKIP", "OFF", {}},
+        {"", "off", "", "OFF", "OFF", "OFF", {}},
+        {"", "0", "", "OFF", "OFF", "OFF", {}},
+        {"", "maybe", "", "OFF", "OFF", "OFF", {"lockout \"maybe\" not understood: not skipped"}},
     };
     for (const Case& c : cases) {
         const std::string text =
@@ -288,25 +298,25 @@ TEST(OtherPlan, GroupsAreNamedAsTheReceiverShowsThem) {
                              "147.0,\x83\x65\x83\x58\x83\x67\n";
     const clsOtherRead read = OtherReadText(text, otherformat::Auto);
     ASSERT_EQ(read.error, "");
-    const clsOtherPlan plan = planOf(document, read, true);
-    ASSERT_EQ(plan.rows.size(), 3u);
     clsOtherTarget target;
+    const clsOtherPlan plan = planOf(document, read, true, target);
+    ASSERT_EQ(plan.rows.size(), 3u);
     cmcOrganisation& organisation = document.Organisation();
     const std::string names[] = {"A bank with a lo", "Group",
                                  "\xEF\xBE\x83\xEF\xBD\xBD\xEF\xBE\x84"}; // ﾃｽﾄ
     for (size_t r = 0; r < 3; ++r)
-        EXPECT_EQ(OtherRowGroupName(plan.rows[r], target, organisation), names[r]) << r;
+        EXPECT_EQ(OtherRowGroupName(plan.rows[r]), names[r]) << r;
 
     // Into a group of the document: that group's name, whatever the row's label.
-    target.newGroups = false;
-    target.group = 0;
+    clsOtherTarget into;
+    into.newGroups = false;
+    into.group = 0;
     datCh group = document.Record(datKind::Group, 0);
     group.SetName("Airband");
     group.Store(datKind::Group, 0);
-    EXPECT_EQ(OtherRowGroupName(plan.rows[0], target, organisation), "Airband");
+    EXPECT_EQ(OtherRowGroupName(planOf(document, read, true, into).rows[0]), "Airband");
 
     // The import names the new groups so.
-    target.newGroups = true;
     const clsCsvImportResult result =
         OtherImportLines(plan, target, organisation, document.Events(), document.ReadOptions(true));
     ASSERT_TRUE(result.accepted);
@@ -322,7 +332,6 @@ TEST(OtherImport, BanksBecomeGroupsOfANewCategory) {
     const clsOtherPlan plan = planOf(document, read);
     clsOtherTarget target;
     target.categoryName = "Scanner";
-    ASSERT_TRUE(OtherCanImport(organisation, target));
     const clsCsvImportResult result =
         OtherImportLines(plan, target, organisation, document.Events(), document.ReadOptions());
     EXPECT_TRUE(result.accepted);
@@ -372,8 +381,9 @@ TEST(OtherImport, RowsFollowTheLastChannelOfAGroup) {
     clsOtherTarget target;
     target.newGroups = false;
     target.group = 0;
-    const clsCsvImportResult result = OtherImportLines(planOf(document, read), target, organisation,
-                                                       document.Events(), document.ReadOptions());
+    const clsCsvImportResult result =
+        OtherImportLines(planOf(document, read, false, target), target, organisation,
+                         document.Events(), document.ReadOptions());
     EXPECT_EQ(result.imported, 4);
     EXPECT_EQ(organisation.CategoryCount(), categories);
     ASSERT_EQ(organisation.ChannelsOfGroup(0), before + 4);
@@ -465,4 +475,111 @@ TEST(OtherRead, BadFilesGiveAMessageAndChangeNothing) {
     EXPECT_EQ(std::vector<uint8_t>(document.Image().Data(),
                                    document.Image().Data() + document.Image().GetSize()),
               image);
+}
+
+TEST(OtherRead, ScannerListsAreKnownByTheHeadersTheirToolsWrite) {
+    struct Case {
+        std::string header;
+        int format;
+    };
+    const Case cases[] = {
+        {"Channel,Name,Frequency,Modulation,CTCSS/DCS,Delay,Lockout,Priority", otherformat::Scanner},
+        {"Index,Name,Frequency (MHz),Mode,Lockout", otherformat::Scanner},
+        {"CH,Name,Frequency(MHz),Modulation,L/O,Priority", otherformat::Scanner},
+        {"No,Name,Freq,Mode,CTCSS/DCS", otherformat::Scanner},
+        {"Channel,Name,Freq (MHz),Modulation,Lockout", otherformat::Scanner},
+        // Without a lockout or tone column it is any list of columns.
+        {"Channel,Name,Frequency,Modulation", otherformat::Columns},
+    };
+    CsvDocument document;
+    for (const Case& c : cases) {
+        const clsOtherRead read =
+            OtherReadText(c.header + "\n1,Tower,118.100,AM,Locked,Yes\n", otherformat::Auto);
+        EXPECT_EQ(read.table.format, c.format) << c.header;
+        EXPECT_EQ(read.mapping[OtherField::Frequency], 2) << c.header;
+        EXPECT_EQ(read.mapping[OtherField::Mode], 3) << c.header;
+        const clsOtherPlan plan = planOf(document, read);
+        ASSERT_EQ(plan.importable, 1) << c.header;
+        EXPECT_EQ(plan.rows[0].hertz, 118100000u);
+        EXPECT_EQ(plan.rows[0].mode, "AM");
+    }
+    // A list of columns maps its lockout and priority columns by their headings.
+    const clsOtherRead read =
+        OtherReadText("Freq,Description,Lockout,Priority\n118.1,Tower,L/O,yes\n", otherformat::Auto);
+    EXPECT_EQ(read.table.format, otherformat::Columns);
+    const clsOtherPlan plan = planOf(document, read);
+    EXPECT_EQ(plan.rows[0].skip, "SKIP");
+    EXPECT_EQ(plan.rows[0].priority, "ON");
+}
+
+// Scanner tools list every slot: a blank or zero frequency is an empty slot, counted in the
+// summary and not listed as a row left out.
+TEST(OtherPlan, EmptySlotsAreCountedAsEmpty) {
+    CsvDocument document;
+    std::string text = "Channel,Name,Frequency,Modulation,CTCSS/DCS,Delay,Lockout,Priority\n"
+                       "1,Tower,118.100,AM,,2,Unlocked,No\n";
+    for (int slot = 2; slot <= 467; ++slot)
+        text += std::to_string(slot) + (slot % 2 ? ",,000.0000,FM,,2,Unlocked,No\n" : ",,,,,,,\n");
+    text += "468,Far,1375.000,FM,,2,Unlocked,No\n";
+    const clsOtherRead read = OtherReadText(text, otherformat::Auto);
+    ASSERT_EQ(read.table.format, otherformat::Scanner);
+    const clsOtherPlan plan = planOf(document, read);
+    EXPECT_EQ(plan.empty, 466);
+    EXPECT_EQ(plan.importable, 1);
+    EXPECT_EQ(plan.leftOut, 1);
+    const clsOtherPlanRow& far = plan.rows.back();
+    EXPECT_EQ(OtherLeftOutText(far), "1375.000000 Far — not imported: out of range");
+    clsOtherTarget target;
+    EXPECT_EQ(OtherSummaryText(plan, target),
+              "2 rows: 1 to import, 1 left out, 0 with notes; into a new category; groups: 1; "
+              "466 empty slots skipped");
+    const clsCsvImportResult result = OtherImportLines(plan, target, document.Organisation(),
+                                                       document.Events(), document.ReadOptions());
+    EXPECT_EQ(result.imported, 1);
+    EXPECT_EQ(result.discarded, 0) << "no row is read as blank";
+}
+
+// Names are folded to letters the receiver has before anything becomes a blank; Han
+// characters are not transliterated, kana become half-width where the document keeps them.
+TEST(OtherPlan, NamesAreFoldedToWhatTheReceiverShows) {
+    struct Case {
+        std::string name;
+        bool japanese;
+        std::string stored;
+        std::vector<std::string> notes;
+    };
+    const Case cases[] = {
+        {"Płońsk", false, "Plonsk", {"name → Plonsk"}},
+        {"Straße Nord", false, "Strasse Nord", {"name → Strasse Nord"}},
+        {"Ñandú", false, "Nandu", {"name → Nandu"}},
+        {"Москва Радио", false, "Moskva Radio", {"name → Moskva Radio"}},
+        {"Αθήνα", false, "Athena", {"name → Athena"}},
+        {"ＡＢＣ１２３", false, "ABC123", {"name → ABC123"}},
+        {"  Tower  ", false, "Tower", {}},
+        // Han characters stay blanks; the blanks around the name go.
+        {"東京タワー", true, "\xEF\xBE\x80\xEF\xBE\x9C\xEF\xBD\xB0", {"characters shown as blanks"}},
+        {"東京タワー", false, "", {"characters shown as blanks"}},
+        {"Łódź Śródmieście Północ", false, "Lodz Srodmiescie",
+         {"name → Lodz Srodmiescie Polnoc", "name cut"}},
+    };
+    CsvDocument document;
+    for (const Case& c : cases) {
+        const clsOtherRead read =
+            OtherReadText("Freq,Name\n145.5,\"" + c.name + "\"\n", otherformat::Auto);
+        const clsOtherPlan plan = planOf(document, read, c.japanese);
+        ASSERT_EQ(plan.importable, 1) << c.name;
+        EXPECT_EQ(plan.rows[0].name, c.stored) << c.name;
+        EXPECT_EQ(noteTexts(plan.rows[0]), c.notes) << c.name;
+    }
+    // The import stores the name the preview shows.
+    const clsOtherRead read = OtherReadText("Freq,Name,Group\n145.5,Płońsk,Ελλάδα\n", otherformat::Auto);
+    clsOtherTarget target;
+    cmcOrganisation& organisation = document.Organisation();
+    OtherImportLines(planOf(document, read), target, organisation, document.Events(),
+                     document.ReadOptions());
+    const std::vector<datCh> channels = channelsOfCategory(document, organisation.CategoryCount() - 1);
+    ASSERT_EQ(channels.size(), 1u);
+    EXPECT_EQ(nameOf(document, channels[0]), "Plonsk");
+    EXPECT_EQ(groupName(document, organisation.FirstGroupOfCategory(organisation.CategoryCount() - 1)),
+              "Ellada");
 }

@@ -177,14 +177,19 @@ TEST_F(PresetImport, RoomIsCheckedForEntriesAndBanks) {
     clsPresetImportResult result = Import({Preset(1, 120, presetchoice::Add)}, PresetAllBanks);
     EXPECT_EQ(document.Organisation().BankChCount(0), 100);
     EXPECT_TRUE(result.NoRoom());
+    // The row past the bank's room is named; the rows numbered above 100 are refused by
+    // their number.
+    EXPECT_EQ(result.leftOut, 1);
     ShowPresetSummary(result);
     EXPECT_EQ(document.Messages(),
-              std::vector<std::string>{"Channel overflow.\nSome channels are not imported."});
+              std::vector<std::string>{"Channel overflow.\nSome channels are not imported.\n"
+                                       "Not imported (1 rows): 500.000000 P100"});
 
-    // The first bank is there; 19 more fit.
+    // The first bank is there; 19 more fit, and the category without a bank is named.
     result = Import({Preset(20, 1, presetchoice::Add)}, PresetAllBanks);
     EXPECT_EQ(result.banks, 19);
     EXPECT_TRUE(result.NoRoom());
+    EXPECT_EQ(result.leftOut, 1);
     EXPECT_EQ(document.Organisation().BankCount(), 20);
 }
 

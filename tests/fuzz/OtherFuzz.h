@@ -2,7 +2,7 @@
 
 // What the fuzz targets of other programs' lists share: the file read as one format, every
 // row mapped, its notes and the summary written, and the rows imported into a fresh copy of
-// a default document through the CSV import. The first byte picks the placement and the
+// a default document through the CSV import, which must store exactly the rows planned. The first byte picks the placement and the
 // text mode; the rest is the file.
 
 #include "catalogue/cmcGTex.h"
@@ -63,16 +63,18 @@ inline int Run(int format, const uint8_t* data, size_t size) {
     clsCsvReadOptions options;
     options.destination = &document.destination;
     options.japaneseText = data[0] & 1;
-    const clsOtherPlan plan = OtherPlan(read.table, read.mapping, options, organisation);
-    for (const clsOtherPlanRow& row : plan.rows)
-        for (const clsOtherNote& note : row.notes)
-            OtherNoteText(note);
     clsOtherTarget target;
     target.newGroups = (data[0] & 2) == 0;
     target.group = 0;
+    const clsOtherPlan plan = OtherPlan(read.table, read.mapping, options, organisation, target);
+    for (const clsOtherPlanRow& row : plan.rows)
+        for (const clsOtherNote& note : row.notes)
+            OtherNoteText(note);
     OtherSummaryText(plan, target);
-    OtherImportLines(plan, target, organisation, events, options);
+    const clsCsvImportResult result = OtherImportLines(plan, target, organisation, events, options);
     events.Unsubscribe(&Placement::OnEvent, &placement);
+    // The import stores exactly what the plan promised.
+    if (result.imported != plan.importable || result.NoRoom()) __builtin_trap();
     return 0;
 }
 

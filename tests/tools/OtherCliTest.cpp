@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -30,7 +31,11 @@ class OtherCli : public ::testing::Test {
 TEST_F(OtherCli, DryRunPrintsEveryRowWithItsNotesAndWritesNothing) {
     CliRun run = Run("import-other " + File("a.tcf") + " " + Data("generic.csv") +
                      " --dry-run -o " + File("b.tcf"));
-    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.status, 4) << "rows are left out, as the import would leave them out";
+    EXPECT_NE(run.errors.find("3 of 11 rows left out:\n  line 9: 145.670000 D-STAR — not "
+                              "imported: DV\n"),
+              std::string::npos)
+        << run.errors;
     EXPECT_NE(run.output.find("format: generic\n"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("3: 446.006250 \"Narrow\" FM 6.25kHz OFF OFF SKIP [Group] (NFM → FM)\n"),
               std::string::npos)
@@ -84,8 +89,53 @@ TEST_F(OtherCli, NewGroupsTheReceiverNamesOtherwiseAreListedInTheSummary) {
         many += "145." + std::to_string(g) + ",東" + std::to_string(g) + "\n";
     testenv::writeFile(File("many.csv"), many);
     run = Run("import-other " + File("a.tcf") + " " + File("many.csv") + " --dry-run");
-    EXPECT_NE(run.output.find("東5 →  5, …\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("東5 → 5, …\n"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("東6"), std::string::npos) << run.output;
+}
+
+// A tag larger than a group continues in numbered groups; the status says whether every row
+// was stored (0), some were left out (4, each named on standard error) or none could be (3).
+TEST_F(OtherCli, LargeTagsAreSplitAndTheStatusSaysWhatWasLeftOut) {
+    std::string bookmarks = "# Tag name          ;  color\nMilitary            ; #c0c0c0\n\n"
+                            "# Frequency ; Name                     ; Modulation          ;  "
+                            "Bandwidth; Tags\n";
+    for (int r = 0; r < 508; ++r)
+        bookmarks += std::to_string(230000000 + r * 25000) + "; Mil " + std::to_string(r) +
+                     "; AM; 10000; Military\n";
+    testenv::writeFile(File("mil.csv"), bookmarks);
+    testenv::writeFile(File("far.csv"), bookmarks + "1375000000; NTTR CRIIS Downlink; Narrow FM; "
+                                                    "10000; Military\n");
+    const std::string into = "import-other " + File("a.tcf") + " ";
+    CliRun run = Run(into + File("mil.csv") + " --new-groups -o " + File("b.tcf"));
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_NE(run.output.find("508 rows: 508 to import, 0 left out, 0 with notes; into a new "
+                              "category; groups: 6; group names on the receiver: Military → "
+                              "Military, Military 2, …, Military 6\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("\"Mil 507\" AM 25kHz OFF OFF OFF [Military 6]"), std::string::npos);
+    ASSERT_EQ(Run("export " + File("b.tcf") + " --format generic " + File("out.csv")).status, 0);
+    const std::string out = testenv::readFile(File("out.csv"));
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1 + 2 + 508) << "header, own, imported";
+    EXPECT_NE(out.find(",\"Mil 507\",242.675000,"), std::string::npos);
+
+    run = Run(into + File("far.csv") + " -o " + File("c.tcf"));
+    EXPECT_EQ(run.status, 4);
+    EXPECT_NE(run.errors.find("1 of 509 rows left out:\n  line 513: 1375.000000 NTTR CRIIS "
+                              "Downlink — not imported: out of range\n"),
+              std::string::npos)
+        << run.errors;
+    EXPECT_TRUE(Exists("c.tcf")) << "what could be stored is saved";
+
+    // Into the last group only the group's room is taken; the rest is named.
+    run = Run(into + File("mil.csv") + " --into last --dry-run");
+    EXPECT_EQ(run.status, 4);
+    EXPECT_NE(run.errors.find("410 of 508 rows left out:\n  line 103: 232.450000 Mil 98 — not "
+                              "imported: group full\n"),
+              std::string::npos)
+        << run.errors;
+    EXPECT_NE(run.output.find("; no room on the receiver for 410 of the rows left out"),
+              std::string::npos);
 }
 
 TEST_F(OtherCli, BadInputIsAClearMessageAndChangesNothing) {
@@ -98,9 +148,9 @@ TEST_F(OtherCli, BadInputIsAClearMessageAndChangesNothing) {
     const Case cases[] = {
         {Data("generic.csv") + " --format cheese", 64, "--format takes"},
         {Data("generic.csv") + " --into group:99", 64, "--into takes"},
-        {File("nofreq.csv"), 6, "No column holds the frequency."},
-        {File("nofreq.csv") + " --map frequency=Nowhere", 6, "The column mapping is not understood."},
-        {File("missing.csv"), 6, "The file cannot be read as a channel list."},
+        {File("nofreq.csv"), 3, "No column holds the frequency."},
+        {File("nofreq.csv") + " --map frequency=Nowhere", 64, "The column mapping is not understood."},
+        {File("missing.csv"), 2, "The file cannot be read as a channel list."},
     };
     for (const Case& c : cases) {
         CliRun run = Run("import-other " + File("a.tcf") + " " + c.arguments + " -o " + File("b.tcf"));

@@ -186,16 +186,18 @@ void cuiOtherImportDialog::ShowMapping() {
 
 void cuiOtherImportDialog::ShowRows() {
     const clsOtherPlan& plan = preview_.Plan();
-    rows_->setRowCount(static_cast<int>(plan.rows.size()));
-    for (int r = 0; r < static_cast<int>(plan.rows.size()); ++r) {
-        const clsOtherPlanRow& row = plan.rows[size_t(r)];
+    // Empty slots are only counted in the summary.
+    rows_->setRowCount(static_cast<int>(plan.rows.size()) - plan.empty);
+    int r = 0;
+    for (const clsOtherPlanRow& row : plan.rows) {
+        if (row.empty) continue;
         std::string notes;
         for (const clsOtherNote& note : row.notes)
             notes += (notes.empty() ? "" : "; ") + OtherNoteText(note);
         const std::string cells[HeadingCount] = {
             std::to_string(row.line),
-            row.hertz ? CsvFormatMegahertz(row.hertz, '.') : std::string(),
-            row.name,
+            row.imported ? CsvFormatMegahertz(row.hertz, '.') : row.frequency,
+            row.imported ? row.name : row.listedName,
             row.mode,
             row.step,
             row.tone,
@@ -209,6 +211,7 @@ void cuiOtherImportDialog::ShowRows() {
                 item->setForeground(palette().color(QPalette::Disabled, QPalette::Text));
             rows_->setItem(r, c, item);
         }
+        ++r;
     }
     // The notes, last, keep the width the others leave.
     for (int c = 0; c + 1 < HeadingCount; ++c)

@@ -377,19 +377,41 @@ void readBookmarks(const std::vector<std::string>& records, clsOtherTable& table
     }
 }
 
+// "[Airport]" alone on a line names the group of the rows after it, as "# Bank 3" does.
+std::optional<std::string> groupLine(std::string_view line) {
+    if (auto bank = bankLine(line)) return bank;
+    line = CsvTrim(line);
+    if (line.size() < 3 || line.front() != '[' || line.back() != ']') return std::nullopt;
+    return std::string(CsvTrim(line.substr(1, line.size() - 2)));
+}
+
+// "# Tags", "# --- Airports ---": a comment; "#,Frequency,Name" is a header whose first
+// column is named "#".
+bool commentLine(std::string_view line) {
+    line = CsvTrim(line);
+    return !line.empty() && line.front() == '#' &&
+           (line.size() == 1 || std::string_view(",;\t").find(line[1]) == std::string_view::npos);
+}
+
 void readCsv(const std::vector<std::string>& records, clsOtherTable& table) {
+    std::string group;
     size_t first = 0;
-    while (first < records.size() && (CsvTrim(records[first]).empty() || bankLine(records[first])))
-        ++first;
+    for (; first < records.size(); ++first) {
+        if (auto label = groupLine(records[first])) {
+            group = *label;
+            continue;
+        }
+        if (!CsvTrim(records[first]).empty() && !commentLine(records[first])) break;
+    }
     if (first == records.size()) return;
     table.separator = CsvDetectSeparator(records[first]);
     table.header = trimmedFields(records[first], table.separator);
-    std::string group;
-    for (size_t i = 0; i < first; ++i)
-        if (auto bank = bankLine(records[i])) group = *bank;
-    for (size_t i = first + 1; i < records.size(); ++i) {
-        if (auto bank = bankLine(records[i])) {
-            group = *bank;
+    // A list without a header line starts with a row: its columns go by their numbers.
+    const bool headerless = number(table.header.front()).has_value();
+    if (headerless) table.header.clear();
+    for (size_t i = headerless ? first : first + 1; i < records.size(); ++i) {
+        if (auto label = groupLine(records[i])) {
+            group = *label;
             continue;
         }
         std::string_view line = CsvTrim(records[i]);
@@ -400,6 +422,12 @@ void readCsv(const std::vector<std::string>& records, clsOtherTable& table) {
         row.group = group;
         table.rows.push_back(std::move(row));
     }
+    if (!headerless) return;
+    size_t columns = 0;
+    for (const clsOtherTable::Row& row : table.rows)
+        columns = std::max(columns, row.fields.size());
+    for (size_t c = 1; c <= columns; ++c)
+        table.header.push_back(std::to_string(c));
 }
 
 bool hasAny(const std::vector<std::string>& header, std::span<const std::string_view> names) {

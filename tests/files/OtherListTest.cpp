@@ -583,3 +583,32 @@ TEST(OtherPlan, NamesAreFoldedToWhatTheReceiverShows) {
     EXPECT_EQ(groupName(document, organisation.FirstGroupOfCategory(organisation.CategoryCount() - 1)),
               "Ellada");
 }
+
+// A list without a header line: "#" lines before it are comments, its columns go by their
+// numbers, and "[Section]" lines name the group of the rows after them. A header whose first
+// column is named "#" is still a header.
+TEST(OtherRead, ListsWithoutAHeaderGoByColumnNumbers) {
+    const clsOtherRead bare = OtherReadText(
+        "# Tags\n# --- Air ---\n[Tower]\n118100000,AM,Tower\n\n[Marine]\n156800000,NFM,Ch 16,x\n",
+        otherformat::Auto);
+    ASSERT_EQ(bare.error, "");
+    EXPECT_EQ(bare.table.header, (std::vector<std::string>{"1", "2", "3", "4"}));
+    ASSERT_EQ(bare.table.rows.size(), 2u);
+    EXPECT_EQ(bare.table.rows[0].line, 4);
+    EXPECT_EQ(bare.table.rows[0].group, "Tower");
+    EXPECT_EQ(bare.table.rows[1].group, "Marine");
+    clsOtherMapping mapping = bare.mapping;
+    std::string error;
+    ASSERT_TRUE(OtherApplyMap("frequency=1,mode=2,name=3,unit=Hz", bare.table, mapping, error));
+    CsvDocument document;
+    const clsOtherPlan plan =
+        OtherPlan(bare.table, mapping, document.ReadOptions(), document.Organisation(), {});
+    ASSERT_EQ(plan.importable, 2);
+    EXPECT_EQ(plan.rows[1].hertz, 156800000u);
+    EXPECT_EQ(plan.rows[1].name, "Ch 16");
+    EXPECT_EQ(plan.rows[1].groupName, "Marine");
+
+    const clsOtherRead numbered = OtherReadText("#,Frequency,Name\n1,145.5,A\n", otherformat::Auto);
+    EXPECT_EQ(numbered.table.header, (std::vector<std::string>{"#", "Frequency", "Name"}));
+    EXPECT_EQ(numbered.table.rows.size(), 1u);
+}

@@ -1,12 +1,12 @@
 #include "settings/cmcRecent.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
 
 namespace {
-
-char Fold(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 std::string WithoutTrailingSlash(std::string path) {
     while (path.size() > 1 && path.back() == '/')
@@ -14,11 +14,28 @@ std::string WithoutTrailingSlash(std::string path) {
     return path;
 }
 
+// The path made absolute with "." and ".." resolved by its words alone; letters stay as
+// they are, since Linux names "a.tcf" and "A.tcf" two files.
+std::string Normal(const std::string& path) {
+    std::error_code error;
+    const fs::path absolute = fs::absolute(path, error);
+    return WithoutTrailingSlash((error ? fs::path(path) : absolute).lexically_normal().string());
+}
+
+std::string FileName(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 } // namespace
 
 bool cmcRecent::SamePath(const std::string& left, const std::string& right) {
-    return std::equal(left.begin(), left.end(), right.begin(), right.end(),
-                      [](char l, char r) { return Fold(l) == Fold(r); });
+    if (left.empty() || right.empty()) return left == right;
+    if (Normal(left) == Normal(right)) return true;
+    // Two spellings of one existing file (a link, "..", a bind mount): the same device and
+    // inode.
+    std::error_code error;
+    return fs::equivalent(left, right, error) && !error;
 }
 
 void cmcRecent::Remove(const std::string& path) {
@@ -52,5 +69,9 @@ std::string cmcRecent::DisplayText(int n, const std::string& folder) const {
     if (slash == std::string::npos) return path;
     const std::string entryFolder = WithoutTrailingSlash(path.substr(0, slash + 1));
     if (!SamePath(entryFolder, WithoutTrailingSlash(folder))) return path;
-    return path.substr(slash + 1);
+    // Another entry of the same name in another folder: both show where they lie.
+    const std::string name = path.substr(slash + 1);
+    for (int other = 0; other < Count(); ++other)
+        if (other != n && FileName(entries_[size_t(other)]) == name) return path;
+    return name;
 }

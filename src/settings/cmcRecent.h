@@ -4,7 +4,7 @@
 #include <vector>
 
 // The recent-file list: paths without duplicates, newest first. Paths are compared
-// without regard to letter case.
+// exactly, as Linux names files (see SamePath).
 class cmcRecent {
   public:
     static constexpr int DefaultCapacity = 10;
@@ -21,10 +21,13 @@ class cmcRecent {
     int Capacity() const { return capacity_; }
     // Entry n as stored; empty when n is not below the count.
     std::string Entry(int n) const;
-    // Entry n for a menu: only the file name when the file lies in the given folder,
-    // else the full path; empty when n is not below the count.
+    // Entry n for a menu: only the file name when the file lies in the given folder and no
+    // other entry has that name, else the full path; empty when n is not below the count.
     std::string DisplayText(int n, const std::string& folder) const;
 
+    // Whether two paths name the same file: equal once absolute with "." and ".." resolved,
+    // or the same device and inode where both exist. Letter case counts: "work/b.tcf" and
+    // "WORK/b.tcf" are two files.
     static bool SamePath(const std::string& left, const std::string& right);
 
   private:

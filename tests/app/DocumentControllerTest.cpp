@@ -161,6 +161,13 @@ TEST_F(DocumentControllerTest, ReopeningTheOwnFileAsksTheOtherQuestion) {
     platform.messages.script({answer::Cancel});
     EXPECT_EQ(main().OpenDocument(other), 1);
     EXPECT_EQ(platform.messages.lastText(), "Save changes to own.tcf?");
+    // The own file by another spelling is the own file; in other letters it is another.
+    platform.messages.script({answer::Cancel});
+    EXPECT_EQ(main().OpenDocument(folder.file("x/../own.tcf")), 1);
+    EXPECT_EQ(platform.messages.lastText(), "Save changes ?");
+    platform.messages.script({answer::Cancel});
+    EXPECT_EQ(main().OpenDocument(SavedFile("OWN.tcf", 3)), 1);
+    EXPECT_EQ(platform.messages.lastText(), "Save changes to own.tcf?");
     EXPECT_EQ(main().FileName(), own);
     EXPECT_EQ(main().Modified(), 1);
 }

@@ -58,4 +58,5 @@ constexpr int ShowQuestion = 6;
 constexpr int AsRead = 7;    // the compare window's name for the image as it came
 constexpr int NotSaved = 8;  // pelham-cli without --yes
 constexpr int CheckNote = 9; // pelham-cli check
+constexpr int NoReceiver = 10; // pelham-cli with no receiver set up and no --destination
 } // namespace loadtext

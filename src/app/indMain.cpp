@@ -206,6 +206,12 @@ bool indMain::CloseQuery() {
     // A dialog or a clone session holds the window.
     if (!window_ || !window_->IsWindowEnabled()) return false;
     if (ConfirmSave(false) == answer::Cancel) return false;
+    StorePlacement();
+    return true;
+}
+
+void indMain::StorePlacement() {
+    if (!window_ || !window_->IsWindowVisible()) return;
     const cmcRect placement = window_->Placement();
     environ_.windowLeft = placement.left;
     environ_.windowTop = placement.top;
@@ -213,14 +219,26 @@ bool indMain::CloseQuery() {
     environ_.windowHeight = placement.height;
     environ_.windowMaximized = window_->IsMaximized() ? 1 : 0;
     environ_.splitterV = window_->SplitterPosition();
-    return true;
 }
 
 void indMain::WindowClosed() {
     StopControllerTask();
     CloseSheet();
     window_ = nullptr;
-    recovery_.Discard(); // a clean end: what was unsaved was saved or given up
+    // A clean end: what was unsaved was saved or given up.
+    if (!endsWithoutClosing_) recovery_.Discard();
+}
+
+void indMain::SaveForSessionEnd() {
+    events_.Send(ev::CommitInput);
+    StorePlacement();
+    recovery_.WriteNow(working_, modified_ != 0);
+    environ_.Save();
+}
+
+void indMain::EndWithoutClosing() {
+    SaveForSessionEnd();
+    endsWithoutClosing_ = true;
 }
 
 void indMain::CloseSheet() {
@@ -557,6 +575,8 @@ void indMain::AdoptReceiverDestination() {
     MarkSaved();
     undo_.Reset();
     ApplyBandLimits(environ_.destination);
+    // Written at once: pelham-cli, run meanwhile, reads the receiver set up here.
+    environ_.Save();
 }
 
 // ---- Crash recovery ----

@@ -46,6 +46,13 @@ class indMain : public cuiMain {
     bool CloseQuery();
     // The main window has closed: stops the task and forgets the window.
     void WindowClosed();
+    // The desktop session is ending or a signal ends the run, and nothing may be asked any
+    // more: the settings (with the window's placement) are written now, and unsaved
+    // changes reach the recovery file, which the next start offers.
+    void SaveForSessionEnd();
+    // The run ends without the close question (SIGTERM, SIGHUP): SaveForSessionEnd, and
+    // the recovery file stays when the window goes.
+    void EndWithoutClosing();
 
     // Document commands. Results: 0 done, 1 not done (cancelled or failed); ConfirmSave
     // gives answer::Yes to go on, answer::No to go on without saving, answer::Cancel to stop.
@@ -152,6 +159,7 @@ class indMain : public cuiMain {
     void SyncDestination();
 
     void TakeDocumentPath(const std::string& path);
+    void StorePlacement();
     cmcFileDialogRequest DialogRequest(const std::string& fileName) const;
 
     cmcOrganisation organisation_; // the count tables of the working image
@@ -165,6 +173,7 @@ class indMain : public cuiMain {
     indFileCommands fileCommands_{fileDocument_};
     indUndoCommands undo_{*this};
     indRecovery recovery_;
+    bool endsWithoutClosing_ = false; // a signal ends the run: the recovery file stays
     std::function<void(int)> bandLimits_;
     std::vector<clsSheetHistoryEntry> history_;
     bool fontFlag_ = false;

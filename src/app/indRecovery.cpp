@@ -59,6 +59,13 @@ void indRecovery::Step(const cmcEeprom& working, bool modified) {
     if (!Matches(working)) due_.start(interval_);
 }
 
+void indRecovery::WriteNow(const cmcEeprom& working, bool modified) {
+    if (path_.empty() || leftOver_) return;
+    if (!modified) return Discard();
+    due_ = cmcTick();
+    if (!Matches(working)) Write(working);
+}
+
 void indRecovery::Write(const cmcEeprom& working) {
     std::error_code error;
     fs::create_directories(fs::path(path_).parent_path(), error);

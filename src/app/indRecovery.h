@@ -39,6 +39,9 @@ class indRecovery {
     // Run by the controller task: starts the interval at the first change not yet on disk,
     // writes when it has run out, and removes the file once nothing is unsaved.
     void Step(const cmcEeprom& working, bool modified);
+    // The run may end any moment (a signal, the desktop's session ending): the file holds
+    // the unsaved image at once, or goes when nothing is unsaved.
+    void WriteNow(const cmcEeprom& working, bool modified);
     // The document ends cleanly: the file goes.
     void Discard();
 

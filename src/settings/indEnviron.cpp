@@ -107,8 +107,12 @@ indEnviron::indEnviron(std::string mutexName, std::string userKey, std::string m
 indEnviron::~indEnviron() {
     if (processEnviron == this) processEnviron = nullptr;
     if (!holdsLock_) return;
-    if (validMark == ValidMark) Write();
+    Save();
     cmcPlatform::get().lock->unlock();
+}
+
+void indEnviron::Save() {
+    if (holdsLock_ && validMark == ValidMark) Write();
 }
 
 // False when a per-user value is missing or unreadable; the caller then applies the

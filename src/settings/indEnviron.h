@@ -1,10 +1,12 @@
 #pragma once
 
 // The settings store: guards the single running instance, loads every user setting at
-// start-up, holds them in plain fields for the whole run and writes them back once, when
-// it is destroyed. Values live in the platform's settings backend under the groups
-// "Global", "Recent File List", "View Option", "Window Position" and "Setup"; the backend
-// itself is the per-user store, so the user key names it only.
+// start-up, holds them in plain fields for the whole run and writes them back when it is
+// destroyed, and also whenever the program asks (a destination installed, a signal or the
+// desktop's session ending), so that an end without the destructor loses nothing. Values
+// live in the platform's settings backend under the groups "Global", "Recent File List",
+// "View Option", "Window Position" and "Setup"; the backend itself is the per-user store,
+// so the user key names it only.
 //
 // The language of the run is the first of: "--language en|ja" among the parameters, the
 // user's own "Global/Language" (set by View > Language), the machine-wide "Language" in
@@ -34,6 +36,8 @@ class indEnviron {
                std::vector<std::string> args = {}, Access access = Access::Exclusive);
     // Writes the settings when this instance holds the lock and they are valid.
     ~indEnviron();
+    // Writes them now, under the same condition.
+    void Save();
     indEnviron(const indEnviron&) = delete;
     indEnviron& operator=(const indEnviron&) = delete;
 

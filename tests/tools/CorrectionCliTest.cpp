@@ -98,6 +98,37 @@ TEST_F(CorrectionCli, ReportIsCappedAndInTheChosenLanguage) {
     EXPECT_EQ(same.errors, "");
 }
 
+// No receiver set up and no --destination: one line says so before anything else, and the
+// records corrected for no destination are listed only with --verbose.
+TEST_F(CorrectionCli, WithoutAReceiverOneLineSaysSoFirst) {
+    const CliRun quiet = Run("list " + File("jp.tcf"));
+    EXPECT_EQ(quiet.status, 0) << quiet.errors;
+    const std::string first = quiet.errors.substr(0, quiet.errors.find('\n'));
+    EXPECT_EQ(first, "pelham-cli: No receiver is set up: read as destination Unknown; run pelham "
+                     "--setup or pass --destination D")
+        << quiet.errors;
+    int lines = 0;
+    for (char c : quiet.errors)
+        lines += c == '\n';
+    EXPECT_EQ(lines, 2) << quiet.errors; // the line, then the summary alone
+    EXPECT_NE(quiet.errors.find(File("jp.tcf") + ": Corrected for destination Unknown: "),
+              std::string::npos)
+        << quiet.errors;
+
+    const CliRun verbose = Run("list --verbose " + File("jp.tcf"));
+    EXPECT_EQ(verbose.errors.find(first), 0u) << verbose.errors;
+    EXPECT_NE(verbose.errors.find("Name " + NameText + " → (blank)"), std::string::npos)
+        << verbose.errors;
+
+    const CliRun japanese = Run("list --language ja " + File("jp.tcf"));
+    EXPECT_EQ(japanese.errors.find("pelham-cli: 受信機が設定されていません。仕向け Unknown "
+                                   "として読み込みました。"),
+              0u)
+        << japanese.errors;
+    // A destination given says nothing of the receiver.
+    EXPECT_EQ(Run("list --destination 0 " + File("jp.tcf")).errors, "");
+}
+
 TEST_F(CorrectionCli, CheckHasItsOwnExitStatusForACorrectedFile) {
     const CliRun corrected = Run("check --destination 1 " + File("jp.tcf"));
     EXPECT_EQ(corrected.status, 10) << corrected.errors;

@@ -47,9 +47,21 @@ int CliDocument::Open(const CliArgs& args, const char* command, const std::strin
     asRead.Assign(image_);
     AdoptLoadedImage(*organisation_);
     corrections_ = FindLoadCorrections(asRead, *organisation_, japaneseText_);
-    if (corrections_.Any())
-        std::fprintf(stderr, "%s: %s", path.c_str(),
-                     LoadCorrectionReport(corrections_, destination_.Index()).c_str());
+    // Read for no receiver at all, most files need corrections: say why first, and list
+    // them only when asked.
+    const bool noReceiver =
+        !args.value("--destination") && destination_.Index() == indDestination::None;
+    if (noReceiver)
+        std::fprintf(
+            stderr, "pelham-cli: %s\n",
+            LoadCorrectionText(loadtext::NoReceiver, {indDestination::Label(destination_.Index())})
+                .c_str());
+    if (!corrections_.Any()) return 0;
+    const std::string report =
+        noReceiver && !args.has("--verbose")
+            ? LoadCorrectionSummary(corrections_, destination_.Index()) + "\n"
+            : LoadCorrectionReport(corrections_, destination_.Index());
+    std::fprintf(stderr, "%s: %s", path.c_str(), report.c_str());
     return 0;
 }
 

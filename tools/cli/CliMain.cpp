@@ -32,7 +32,7 @@ const CliCommand* findCommand(const std::string& name) {
 const char CommonOptions[] =
     "options for every command: --language en|ja, --destination D\n"
     "a file that opens only with corrections for the destination is reported on standard\n"
-    "error and saved only with --yes\n";
+    "error and saved only with --yes; with no receiver set up, --verbose lists them\n";
 const char SheetNames[] =
     "SHEET is categories, category:N, group:N, edges, link:N, autowrite, banks,\n"
     "      bank-ch:N, bank-pg:N or common\n";

@@ -10,6 +10,7 @@
 #include "app/view/cuiAccessible.h"
 #include "app/view/cuiCommandLine.h"
 #include "app/view/cuiListWindow.h"
+#include "app/view/cuiSessionEnd.h"
 #include "platform/qt/gui/cmcQtPlatform.h"
 #include "settings/indEnviron.h"
 
@@ -38,10 +39,14 @@ void StartRecovery(indRecovery& recovery) {
     if (*end == '\0' && ms > 0 && ms <= indRecovery::DefaultIntervalMs) recovery.SetInterval(ms);
 }
 
-int RunProgram(QApplication& application, const clsCommandLine& line) {
+int RunProgram(QApplication& application, const clsCommandLine& line, cuiSessionEnd& sessionEnd) {
     indProcess process(line.args);
     // Another instance runs: no window, no message, nothing written.
     if (!process.AllowedToRun()) return 0;
+    // Logout, shutdown and "kill" end the run without the window's close: the settings and
+    // the unsaved changes are written then, with no question asked.
+    sessionEnd.SetHandlers([&process] { process.Main().SaveForSessionEnd(); },
+                           [&process] { process.Main().EndWithoutClosing(); });
     QTranslator qtTexts;
     cmcQtTranslate(qtTexts, process.Environ().language);
     if (line.port) process.UsePortForThisRun(*line.port);
@@ -61,6 +66,7 @@ int RunProgram(QApplication& application, const clsCommandLine& line) {
             TForm2::Show(process.Main(), &form);
         result = application.exec();
     }
+    sessionEnd.SetHandlers(nullptr, nullptr);
     return result; // the process objects go in reverse order; the settings are written
 }
 
@@ -82,8 +88,9 @@ int main(int argc, char** argv) {
     lists.Install();
     QApplication application(argc, argv);
     application.setStyle(new cuiFocusStyle);
+    cuiSessionEnd sessionEnd; // before the instance lock: no signal ends the run unwritten
     try {
-        return RunProgram(application, line);
+        return RunProgram(application, line, sessionEnd);
     } catch (const std::exception& error) {
         // Nothing the program can go on from; say so rather than vanish.
         cmcMessage(error.what(), platform.folders.programName(), MsgIcon::Error);

@@ -189,6 +189,10 @@ TEST_F(InitialSetupTest, OkAsksTheReceiverAdoptsItsDestinationAndShowsTheMainWin
     EXPECT_EQ(indDestination::Active().LimitsFor(), 5);
     EXPECT_EQ(process->Main().Modified(), 0);
     EXPECT_EQ(std::memcmp(process->Main().WorkingImage().Data(), DefaultImageBytes(5), MapSize), 0);
+    // Stored at once, not only at the end of the run: pelham-cli reads it meanwhile.
+    EXPECT_EQ(platform.settings.readInt(SettingsScope::User, "Setup", "Etc Data"),
+              int(indEnviron::PackEtcData(5, 0, 0)));
+    EXPECT_EQ(platform.settings.readString(SettingsScope::User, "Global", "ComPort"), "/dev/pts/9");
 
     Restart(); // the next start goes straight to the main window
     EXPECT_EQ(settings().setupDone, 1);

@@ -35,6 +35,12 @@ indSafeWrite::Options indCloneDocument::CloneWriteSafety() {
     options.backup = settings.backupBeforeWrite;
     options.verify = settings.verifyAfterWrite;
     options.backupFolder = DefaultBackupFolder();
+    options.writeWithoutBackup = [](const std::string& why) {
+        cmcGTex& text = cmcGTex::Process();
+        return cmcMessage(why + "\n\n" + NoBackupText(nobackup::Question),
+                          text.GetText("GI_Sys_AppTitle"), MsgIcon::Warning,
+                          MsgButtons::YesNo) == answer::Yes;
+    };
     return options;
 }
 

@@ -17,6 +17,7 @@
 #include <ctime>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -40,11 +41,14 @@ constexpr clsSafetyText VerifyReadFailedText = {
 constexpr clsSafetyText VerifyFailedText = {
     "GI_Mess_Verify_Failed", "The receiver does not hold what was written. It differs in:"};
 
+constexpr char NoBackupKey[] = "GI_Mess_Backup_NoMarker";
+
 constexpr clsSafetyText TraceFailedText = {"GI_Mess_Trace_Failed",
                                            "Cannot write the serial trace to %s: %s"};
 
 constexpr int ShownDifferences = 20;
 constexpr char BackupPrefix[] = "backup-";
+constexpr std::string_view SentMark = "-sent";
 
 std::string Text(const clsSafetyText& text) {
     cmcGTex& catalogue = cmcGTex::Process();
@@ -65,22 +69,34 @@ std::optional<bool> ReadFlag(const std::string& name) {
     return std::nullopt;
 }
 
+// One backup file: "backup-20261210-143005-00.tcf", or "backup-20261210-143005-00-sent.tcf"
+// once a write to the receiver followed it. The stem is the name without the mark.
+struct clsBackupFile {
+    fs::path path;
+    std::string stem;
+    bool sent = false;
+};
+
 // The backups in a folder, oldest first.
-std::vector<fs::path> ExistingBackups(const fs::path& folder) {
-    std::vector<fs::path> backups;
+std::vector<clsBackupFile> ExistingBackups(const fs::path& folder) {
+    std::vector<clsBackupFile> backups;
     std::error_code error;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
         const std::string name = entry.path().filename().string();
-        if (name.rfind(BackupPrefix, 0) == 0 && entry.path().extension() == ".tcf")
-            backups.push_back(entry.path());
+        if (name.rfind(BackupPrefix, 0) != 0 || entry.path().extension() != ".tcf") continue;
+        std::string stem = entry.path().stem().string();
+        const bool sent = stem.ends_with(SentMark);
+        if (sent) stem.resize(stem.size() - SentMark.size());
+        backups.push_back({entry.path(), std::move(stem), sent});
     }
-    std::sort(backups.begin(), backups.end());
+    std::sort(backups.begin(), backups.end(),
+              [](const clsBackupFile& a, const clsBackupFile& b) { return a.stem < b.stem; });
     return backups;
 }
 
 // "backup-20261210-143005-00.tcf": names that sort in the order they were made; the last
 // number follows the backups already made within the same second.
-std::string NewBackupName(const std::vector<fs::path>& existing) {
+std::string NewBackupName(const std::vector<clsBackupFile>& existing) {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
@@ -88,11 +104,9 @@ std::string NewBackupName(const std::vector<fs::path>& existing) {
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S-", &local);
     const std::string prefix = BackupPrefix + std::string(stamp);
     int number = 0;
-    for (const fs::path& path : existing) {
-        const std::string name = path.filename().string();
-        if (name.rfind(prefix, 0) == 0)
-            number = std::max(number, std::atoi(name.c_str() + prefix.size()) + 1);
-    }
+    for (const clsBackupFile& backup : existing)
+        if (backup.stem.rfind(prefix, 0) == 0)
+            number = std::max(number, std::atoi(backup.stem.c_str() + prefix.size()) + 1);
     char digits[16];
     std::snprintf(digits, sizeof digits, "%02d", number);
     return prefix + digits + ".tcf";
@@ -103,11 +117,30 @@ bool SameMap(const cmcEeprom& a, const cmcEeprom& b) {
            std::equal(a.Data(), a.Data() + MapSize, b.Data());
 }
 
-void RemoveOldBackups(const fs::path& folder) {
-    const std::vector<fs::path> backups = ExistingBackups(folder);
+// Beyond BackupsKept the backups of writes that were not sent go first, then those of
+// older sent writes, oldest first each; the backups of the newest SentBackupsKept sent
+// writes and the one just made stay whatever the count.
+void RemoveOldBackups(const fs::path& folder, const fs::path& justMade) {
+    const std::vector<clsBackupFile> backups = ExistingBackups(folder);
+    size_t excess = backups.size() > size_t(BackupsKept) ? backups.size() - BackupsKept : 0;
+    if (excess == 0) return;
+    std::vector<fs::path> order;
+    for (const clsBackupFile& backup : backups)
+        if (!backup.sent && backup.path != justMade) order.push_back(backup.path);
+    size_t sentSeen = 0;
+    std::vector<fs::path> olderSent;
+    for (auto backup = backups.rbegin(); backup != backups.rend(); ++backup)
+        if (backup->sent && ++sentSeen > size_t(SentBackupsKept))
+            olderSent.insert(olderSent.begin(), backup->path);
+    order.insert(order.end(), olderSent.begin(), olderSent.end());
     std::error_code error;
-    for (size_t i = 0; i + BackupsKept < backups.size(); ++i)
-        fs::remove(backups[i], error);
+    for (size_t i = 0; i < order.size() && excess > 0; ++i, --excess)
+        fs::remove(order[i], error);
+}
+
+bool ReadBackup(const fs::path& path, cmcEeprom& image) {
+    image.SetSize(ImageSize);
+    return ReadDocumentFile(path.string(), image) == 0;
 }
 
 } // namespace
@@ -156,10 +189,27 @@ std::string DefaultBackupFolder() {
 int SaveBackup(const std::string& folder, const cmcEeprom& image, std::string& path) {
     std::error_code error;
     fs::create_directories(folder, error);
-    path = (fs::path(folder) / NewBackupName(ExistingBackups(folder))).string();
+    const std::vector<clsBackupFile> existing = ExistingBackups(folder);
+    // The receiver unchanged since the newest backup: that one stands for this one too.
+    cmcEeprom newest;
+    if (!existing.empty() && ReadBackup(existing.back().path, newest) && SameMap(newest, image)) {
+        path = existing.back().path.string();
+        return 0;
+    }
+    path = (fs::path(folder) / NewBackupName(existing)).string();
     if (int code = WriteDocumentFile(path, image); code != 0) return code;
-    RemoveOldBackups(folder);
+    RemoveOldBackups(folder, path);
     return 0;
+}
+
+std::string MarkBackupSent(const std::string& path) {
+    const fs::path backup(path);
+    if (backup.stem().string().ends_with(SentMark)) return path;
+    const fs::path marked = backup.parent_path() / (backup.stem().string() + std::string(SentMark) +
+                                                    backup.extension().string());
+    std::error_code error;
+    fs::rename(backup, marked, error);
+    return error ? path : marked.string();
 }
 
 namespace {
@@ -191,16 +241,16 @@ std::vector<clsImageDifference> DiffAsOpened(const cmcEeprom& a, const cmcEeprom
 
 std::vector<clsBackupEntry> ListBackups(const std::string& folder, const cmcEeprom* document,
                                         const indDestination* destination, bool japaneseText) {
-    std::vector<fs::path> paths = ExistingBackups(folder);
-    std::reverse(paths.begin(), paths.end());
+    std::vector<clsBackupFile> files = ExistingBackups(folder);
+    std::reverse(files.begin(), files.end());
     std::vector<clsBackupEntry> backups;
-    for (const fs::path& path : paths) {
+    for (const clsBackupFile& file : files) {
         clsBackupEntry& entry = backups.emplace_back();
-        entry.path = path.string();
-        entry.when = BackupTime(path.filename().string());
+        entry.path = file.path.string();
+        entry.when = BackupTime(file.stem);
+        entry.sent = file.sent;
         cmcEeprom image;
-        image.SetSize(ImageSize);
-        if (ReadDocumentFile(entry.path, image) != 0) {
+        if (!ReadBackup(file.path, image)) {
             entry.differences = -1;
             continue;
         }
@@ -227,7 +277,9 @@ cmcListQuestion RestoreQuestion(const std::string& folder,
             : backup.differences == 1
                 ? text.GetLine(Key, 9)
                 : cmcFillIn(text.GetLine(Key, 6), {std::to_string(backup.differences)});
-        question.lines.push_back({backup.when + '\t' + backup.comment + '\t' + standing});
+        const std::string write = text.GetLine(Key, backup.sent ? 10 : 11);
+        question.lines.push_back(
+            {backup.when + '\t' + write + '\t' + backup.comment + '\t' + standing});
     }
     if (!backups.empty()) question.buttons = {text.GetLine(Key, 3), text.GetLine(Key, 4)};
     question.chooseLine = true;
@@ -257,6 +309,12 @@ std::vector<std::string> DifferingAddresses(const cmcEeprom& a, const cmcEeprom&
         lines.push_back(line);
     }
     return lines;
+}
+
+std::string NoBackupText(int line) {
+    const std::string text = cmcGTex::Process().GetLine(NoBackupKey, line);
+    if (line != nobackup::Why) return text;
+    return cmcFillIn(text, {FormatMarker, std::to_string(MarkerAddress)});
 }
 
 // ---- indSafeWrite ----
@@ -289,6 +347,13 @@ void indSafeWrite::StartBackup() {
 }
 
 void indSafeWrite::BackupDone(dst_CDrv_Result& result) {
+    // A complete read without the format marker: the user may write without a backup.
+    if (result.code == clonecode::BadImage && options_.writeWithoutBackup &&
+        options_.writeWithoutBackup(NoBackupText(nobackup::Why))) {
+        if (options_.beforeWrite && !options_.beforeWrite(&result.image))
+            return Finish(safecode::Cancelled);
+        return StartWrite();
+    }
     // The session has shown why the read failed; say what that means for the write.
     if (result.code != clonecode::Ok) {
         ShowError(Text(BackupFailedText));
@@ -301,6 +366,8 @@ void indSafeWrite::BackupDone(dst_CDrv_Result& result) {
     }
     if (options_.beforeWrite && !options_.beforeWrite(&result.image))
         return Finish(safecode::Cancelled);
+    // From here the receiver is written to: this backup is what it held before.
+    backupPath_ = MarkBackupSent(backupPath_);
     StartWrite();
 }
 

@@ -37,12 +37,20 @@ void WriteCloneSafetySettings(const indCloneSafetySettings& settings);
 bool StartSerialTrace(const std::string& path);
 
 // Backups of the receiver: dated clone data files in $XDG_DATA_HOME/pelham/backups (else
-// ~/.local/share/pelham/backups), the newest BackupsKept of them kept.
+// ~/.local/share/pelham/backups), "backup-20261210-143005-00.tcf". Once a write to the
+// receiver follows a backup, its name ends in "-sent" ("backup-20261210-143005-00-sent.tcf").
+// BackupsKept of them are kept: beyond that the backups of writes that were not sent go
+// first; the backups of the newest SentBackupsKept sent writes are never removed by count.
 constexpr int BackupsKept = 20;
+constexpr int SentBackupsKept = 5;
 std::string DefaultBackupFolder();
-// Writes the image as a new dated file in the folder (made when missing), then removes the
-// oldest backups beyond BackupsKept. 0 and the file's path, or the file error code (shown).
+// Writes the image as a new dated file in the folder (made when missing), then removes
+// backups beyond BackupsKept. When the newest backup holds the same image nothing is
+// written and path names that one. 0 and the file's path, or the file error code (shown).
 int SaveBackup(const std::string& folder, const cmcEeprom& image, std::string& path);
+// Marks the backup as taken before a write that was sent; its path after the mark (the
+// same path when it was marked already or cannot be renamed).
+std::string MarkBackupSent(const std::string& path);
 
 // One backup as Restore Backup and "pelham-cli backups" list it.
 struct clsBackupEntry {
@@ -50,6 +58,7 @@ struct clsBackupEntry {
     std::string when;    // "2026-12-10 14:30:05", from the file's name
     std::string comment; // the receiver's clone comment
     int differences = 0; // from the document compared with; -1: the file cannot be read
+    bool sent = false;   // a write to the receiver followed it
 };
 // The backups in the folder, newest first; with a document, how many differences each has
 // from it in the sheets' terms (bytes that opening a file rewrites do not count).
@@ -59,6 +68,15 @@ std::vector<clsBackupEntry> ListBackups(const std::string& folder, const cmcEepr
 // (0) and Write to Receiver (1).
 cmcListQuestion RestoreQuestion(const std::string& folder,
                                 const std::vector<clsBackupEntry>& backups);
+
+// The lines of the message for a backup read that failed its image check: why (the format
+// marker and its address filled in), the window's question, and pelham-cli's hint.
+namespace nobackup {
+constexpr int Why = 0;
+constexpr int Question = 1;
+constexpr int CliHint = 2;
+} // namespace nobackup
+std::string NoBackupText(int line);
 
 // Runs a Clone Write on a session whose information phase has passed: the backup read (if
 // asked), the write, and the read-back (if asked). The session's checks, messages and
@@ -78,6 +96,9 @@ class indSafeWrite {
         // Asked right before the write, with what the receiver holds when the backup read
         // it (none without a backup); false: nothing is written, the result is Cancelled.
         std::function<bool(const cmcEeprom* receiver)> beforeWrite;
+        // Asked when the backup read fails its image check, with why (NoBackupText line
+        // Why): true writes without a backup. None, or false: nothing is written.
+        std::function<bool(const std::string& why)> writeWithoutBackup;
     };
     using StepStarting = std::function<void(Step step)>;
     using Done = std::function<void(int code)>;

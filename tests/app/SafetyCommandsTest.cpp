@@ -124,14 +124,20 @@ TEST_F(SafetyCommandsTest, CompareShowsTheDifferencesFromTheDocumentToTheFile) {
     EXPECT_FALSE(platform.messages.shown().empty());
 }
 
-// A backup one difference away says so in the singular.
+// A backup one difference away says so in the singular; each line says whether a write
+// followed the backup.
 TEST_F(SafetyCommandsTest, ABackupOneDifferenceAwaySaysItInTheSingular) {
-    std::vector<clsBackupEntry> backups(1);
+    std::vector<clsBackupEntry> backups(2);
     backups[0].when = "2026-12-11 07:00";
     backups[0].comment = "RADIO";
     backups[0].differences = 1;
-    EXPECT_EQ(RestoreQuestion("/backups", backups).lines.at(0).text,
-              "2026-12-11 07:00\tRADIO\t1 difference from the document");
+    backups[1] = backups[0];
+    backups[1].sent = true;
+    const cmcListQuestion question = RestoreQuestion("/backups", backups);
+    EXPECT_EQ(question.lines.at(0).text,
+              "2026-12-11 07:00\tno write followed\tRADIO\t1 difference from the document");
+    EXPECT_EQ(question.lines.at(1).text,
+              "2026-12-11 07:00\ta write followed\tRADIO\t1 difference from the document");
 }
 
 // Clone > Restore Backup...: the backups newest first, each against the document; the one

@@ -51,10 +51,10 @@ std::vector<std::string> ExpectedKeys() {
         "GI_Mess_DataError", "GI_Mess_DataWarn", "GI_Mess_Confirm_CloneWrite",
         // The messages of the backup and the read-back
         // around a write.
-        "GI_Mess_Backup_Failed", "GI_Mess_Backup_NotSaved", "GI_Mess_Verify_ReadFailed",
-        "GI_Mess_Verify_Failed", "GI_Clone_Steps", "GI_Clone_Read_Ended", "GI_Compare_Window",
-        "GI_Access_Marks",
-        "GI_Access_Names", "GI_WritePlan", "GI_Restore_Window", "GI_Diff_Words", "GI_Load_Corrected",
+        "GI_Mess_Backup_Failed", "GI_Mess_Backup_NoMarker", "GI_Mess_Backup_NotSaved",
+        "GI_Mess_Verify_ReadFailed", "GI_Mess_Verify_Failed", "GI_Clone_Steps",
+        "GI_Clone_Read_Ended", "GI_Compare_Window", "GI_Access_Marks", "GI_Access_Names",
+        "GI_WritePlan", "GI_Restore_Window", "GI_Diff_Words", "GI_Load_Corrected",
         "GI_Mess_Language_NextStart", "GI_Trace_Dialog", "GI_Mess_Trace_Failed",
         "GI_Mess_CloneWrite_Succeeded", "GI_Mess_CloneErr_Head", "GI_Mess_CloneErr_Check",
         "GI_Mess_CloneErr_PortDenied", "GI_AppMess_All_Delete", "GI_AppMess_Conv_Delete",
@@ -184,7 +184,7 @@ std::vector<std::string> ExpectedKeys() {
 TEST(TableKeysTest, EnglishKeysStandInTheirOrder) {
     const std::vector<std::string> keys = KeysOf(EnglishTable());
     const std::vector<std::string> expected = ExpectedKeys();
-    EXPECT_EQ(expected.size(), 405u);
+    EXPECT_EQ(expected.size(), 406u);
     ASSERT_EQ(keys.size(), expected.size());
     for (size_t i = 0; i < keys.size(); ++i)
         ASSERT_EQ(keys[i], expected[i]) << "key " << i;

@@ -270,6 +270,70 @@ TEST_F(CloneSafetyTest, AFailedBackupWritesNothing) {
     EXPECT_FALSE(commands.WriteConfirmed());
 }
 
+// The window's own question: why the backup failed, and whether to write without one.
+TEST_F(CloneSafetyTest, ABackupWithoutTheFormatMarkerMayBeLeftOut) {
+    document.safety.backup = true;
+    document.safety.writeWithoutBackup =
+        document.indCloneDocument::CloneWriteSafety().writeWithoutBackup;
+    receiverSide.image[MarkerAddress] = 'X';
+    platform.messages.script({answer::Ok, answer::Ok, answer::No});
+    commands.CloneWrite(); // No: nothing is written
+    Settle();
+    EXPECT_EQ(receiverSide.dataFramesWritten, 0);
+    ASSERT_EQ(platform.messages.shown().size(), 4u) << Texts().back();
+    const auto& question = platform.messages.shown()[2];
+    EXPECT_EQ(question.buttons, MsgButtons::YesNo);
+    EXPECT_NE(question.text.find("lacks the format mark \"TarnCloneFormat3\" at address 116784"),
+              std::string::npos)
+        << question.text;
+    EXPECT_NE(question.text.find("Write to the receiver without a backup?"), std::string::npos)
+        << question.text;
+    EXPECT_EQ(Texts().back(), "The receiver could not be backed up, so nothing was written to it.");
+
+    platform.messages.clear();
+    platform.messages.script({answer::Ok, answer::Ok, answer::Yes});
+    commands.CloneWrite(); // Yes: written, with no backup kept
+    Settle();
+    EXPECT_EQ(Requests(), "E0 E0 E2 E0 E0 E2 E3 ");
+    EXPECT_EQ(receiverSide.dataFramesWritten, 3650);
+    EXPECT_EQ(Texts().back(), "Cloning is succeeded.");
+    EXPECT_TRUE(BackupFiles().empty());
+}
+
+// Cancelled writes do not push out the backup taken before the last write that was sent,
+// and a receiver that has not changed is not backed up twice.
+TEST_F(CloneSafetyTest, CancelledWritesKeepTheBackupOfTheSentWrite) {
+    document.safety.backup = true;
+    commands.CloneWrite(); // sent
+    Settle();
+    ASSERT_EQ(receiverSide.dataFramesWritten, 3650);
+    ASSERT_EQ(BackupFiles().size(), 1u);
+    const std::string sentBackup = BackupFiles()[0];
+    EXPECT_TRUE(sentBackup.ends_with("-sent.tcf")) << sentBackup;
+
+    ShowPlan(true); // the plan after each backup read, cancelled
+    for (int i = 0; i < 25; ++i) {
+        receiverSide.image[memmap::CommonSettings + memmap::common::BeepLevel] = uint8_t(i);
+        commands.CloneWrite();
+        Settle();
+    }
+    commands.CloneWrite(); // the receiver as the last backup read it: nothing new is kept
+    Settle();
+    EXPECT_EQ(platform.lists.shown().size(), 26u);
+    EXPECT_EQ(receiverSide.dataFramesWritten, 3650);
+    EXPECT_TRUE(std::filesystem::exists(sentBackup));
+    EXPECT_EQ(BackupFiles().size(), size_t(BackupsKept));
+
+    const std::vector<clsBackupEntry> listed =
+        ListBackups(temp.file("backups"), nullptr, nullptr, false);
+    ASSERT_EQ(listed.size(), size_t(BackupsKept));
+    EXPECT_EQ(listed.back().path, sentBackup); // the oldest, and still there
+    EXPECT_TRUE(listed.back().sent);
+    EXPECT_FALSE(listed.front().sent);
+    EXPECT_EQ(RestoreQuestion(temp.file("backups"), listed).lines.back().text.substr(20, 16),
+              "a write followed");
+}
+
 TEST_F(CloneSafetyTest, VerifyComparesTheReadBackWithWhatWasSent) {
     document.safety.verify = true;
     receiverSide.image = Sent(); // a receiver that reads back what it is sent
@@ -356,6 +420,38 @@ TEST_F(CloneSafetyTest, AnImageWrittenBackAlwaysShowsThePlan) {
     EXPECT_EQ(receiverSide.written[memmap::CommonSettings + memmap::common::BeepLevel], 12);
     EXPECT_EQ(document.working.GetByte(memmap::CommonSettings + memmap::common::BeepLevel), 0);
     EXPECT_EQ(document.log.find("prepare"), std::string::npos); // not the document's image
+}
+
+// Beyond the count the backups of writes that were not sent go first, then older sent
+// ones; the backups of the newest five sent writes stay.
+TEST_F(CloneSafetyTest, PruningSparesTheBackupsOfSentWrites) {
+    std::vector<std::string> made;
+    auto save = [&](int i, bool sent) {
+        document.working.SetByte(0, i);
+        std::string path;
+        ASSERT_EQ(SaveBackup(temp.file("backups"), document.working, path), 0);
+        made.push_back(sent ? MarkBackupSent(path) : path);
+    };
+    for (int i = 0; i < 7; ++i)
+        save(i, true); // 0..6 sent
+    for (int i = 7; i < BackupsKept + 3; ++i)
+        save(i, false);
+    // 23 made: the three oldest not sent (7, 8, 9) went.
+    EXPECT_EQ(BackupFiles().size(), size_t(BackupsKept));
+    for (int i = 0; i < BackupsKept + 3; ++i)
+        EXPECT_EQ(std::filesystem::exists(made[size_t(i)]), i < 7 || i > 9) << i;
+    // Sent writes only: the rest that was not sent goes, then the oldest sent ones.
+    for (int i = BackupsKept + 3; i < BackupsKept + 3 + 15; ++i)
+        save(i, true);
+    EXPECT_EQ(BackupFiles().size(), size_t(BackupsKept));
+    for (int i = 0; i < BackupsKept + 3; ++i)
+        EXPECT_EQ(std::filesystem::exists(made[size_t(i)]), i >= 2 && i < 7) << i;
+    EXPECT_TRUE(std::filesystem::exists(made.back()));
+    // The same image again is not stored again: the newest stands for it.
+    std::string again;
+    ASSERT_EQ(SaveBackup(temp.file("backups"), document.working, again), 0);
+    EXPECT_EQ(again, made.back());
+    EXPECT_EQ(MarkBackupSent(MarkBackupSent(again)), MarkBackupSent(again));
 }
 
 TEST_F(CloneSafetyTest, KeepsTheNewestBackups) {

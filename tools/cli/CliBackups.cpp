@@ -1,6 +1,7 @@
 // pelham-cli backups [FILE.tcf]: the backups Clone Write made of the receiver, newest
-// first: when, the receiver's comment and the file; with a file, how many differences
-// each has from it. "pelham-cli write BACKUP.tcf" writes one back.
+// first: when, "sent" when a write to the receiver followed it (else "not-sent"), the
+// receiver's comment and the file; with a file, how many differences each has from it.
+// "pelham-cli write BACKUP.tcf" writes one back.
 
 #include "CliDocument.h"
 
@@ -23,7 +24,8 @@ int RunBackups(const CliArgs& args) {
                     document.JapaneseText());
     if (backups.empty()) std::fprintf(stderr, "no backups in %s\n", folder.c_str());
     for (const clsBackupEntry& backup : backups) {
-        std::printf("%s  %-16s", backup.when.c_str(), backup.comment.c_str());
+        std::printf("%s  %-8s  %-16s", backup.when.c_str(), backup.sent ? "sent" : "not-sent",
+                    backup.comment.c_str());
         if (backup.differences < 0)
             std::printf("  unreadable");
         else if (compare)
@@ -33,8 +35,10 @@ int RunBackups(const CliArgs& args) {
     return 0;
 }
 
-const CliRegistration registration({"backups", "[FILE.tcf]", RunBackups,
-                                    "Lists the receiver's backups, newest first; with a file, "
-                                    "how many differences each has from it."});
+const CliRegistration
+    registration({"backups", "[FILE.tcf]", RunBackups,
+                  "Lists the receiver's backups, newest first, each \"sent\" when "
+                  "a write followed it; with a file, how many differences each "
+                  "has from it."});
 
 } // namespace

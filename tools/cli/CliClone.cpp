@@ -3,6 +3,7 @@
 
 #include "CliCloneSession.h"
 #include "CliDocument.h"
+#include "CliPlatform.h"
 
 #include "app/indCloneCommands.h"
 #include "app/indCloneSafety.h"
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -100,6 +102,17 @@ std::vector<clsRecordRef> WritableCopy(CliDocument& document, cmcEeprom& copy) {
     return ReplaceDisallowedRecords(organisation);
 }
 
+// A backup read that failed its image check: why, and the way to write without a backup.
+// Only the user at a terminal may say Yes here; --yes answers the write's question, not
+// this one.
+bool WriteWithoutBackup(const std::string& why) {
+    std::fprintf(stderr, "%s\n%s\n", why.c_str(), NoBackupText(nobackup::CliHint).c_str());
+    cmcConsoleMessageBox terminal(false);
+    return isatty(STDIN_FILENO) &&
+           terminal.show(NoBackupText(nobackup::Question), "", MsgIcon::Warning,
+                         MsgButtons::YesNo) == answer::Yes;
+}
+
 // The steps around the write: the settings, overridden by --no-backup and --verify.
 indSafeWrite::Options SafetyOptions(const CliArgs& args, const CliDocument& document) {
     const indCloneSafetySettings settings = ReadCloneSafetySettings();
@@ -109,6 +122,7 @@ indSafeWrite::Options SafetyOptions(const CliArgs& args, const CliDocument& docu
     options.backupFolder = DefaultBackupFolder();
     options.destination = &document.Destination();
     options.japaneseText = document.JapaneseText();
+    options.writeWithoutBackup = WriteWithoutBackup;
     return options;
 }
 

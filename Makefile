@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= 2
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps configure build test run package bench sanitize soak soak-sanitize fuzz clean
+.PHONY: deps configure build test run package bench sanitize soak soak-sanitize fuzz a11y clean
 
 deps:
 	@bash scripts/install-deps
@@ -81,6 +81,14 @@ fuzz: deps
 		-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 	@cmake --build $(BUILD)-fuzz -j $(JOBS) --target $(FUZZ_TARGETS)
 	@bash scripts/run-fuzz $(BUILD)-fuzz $(FUZZ_TIME) $(FUZZ_JOBS) "$(FUZZ_FLAGS)" $(FUZZ_TARGETS)
+
+# What the Orca screen reader says while a blind user works in Pelham, in English and in
+# Japanese: fails when a step is not spoken as it should be; the transcripts are left in
+# $(BUILD)/a11y-en.txt and $(BUILD)/a11y-ja.txt.
+a11y: build
+	@bash scripts/install-deps --a11y
+	@bash tests/a11y/orca-session.sh $(BUILD) en $(BUILD)/a11y-en.txt
+	@bash tests/a11y/orca-session.sh $(BUILD) ja $(BUILD)/a11y-ja.txt
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan $(BUILD)-fuzz

@@ -14,7 +14,7 @@ language=${2:-en}
 transcript=${3:-/dev/null}
 here=$(dirname "$(realpath "$0")")
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap '[ -n "${A11Y_KEEP:-}" ] || rm -rf "$work"' EXIT
 mkdir -p "$work"/{home,config/speech-dispatcher,data,runtime,orca}
 chmod 700 "$work/runtime"
 "$build/pelham-cli" new "$work/list.tcf" >/dev/null
@@ -40,12 +40,14 @@ dbus-run-session -- bash -c '
     set -e
     build=$1 work=$2 here=$3 language=$4 transcript=$5
     /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+    pids=$!
     sleep 0.5
     /usr/libexec/at-spi2-registryd >/dev/null 2>&1 &
+    pids="$pids $!"
     for n in $(seq 70 99); do [ -e /tmp/.X11-unix/X$n ] || break; done
     export DISPLAY=:$n
     Xvfb "$DISPLAY" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-    pids=$!
+    pids="$pids $!"
     for i in $(seq 50); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
     openbox >/dev/null 2>&1 &
     pids="$pids $!"
@@ -59,6 +61,7 @@ dbus-run-session -- bash -c '
     /usr/bin/python3 "$here/orca_tasks.py" --log "$work/orca.log" --language "$language" \
         --transcript "$transcript" -- "$build/pelham" --language "$language" --port "$port" \
         "$work/list.tcf" || status=$?
+    # Speech-dispatcher was started by Orca and ends with its last client.
     kill $pids 2>/dev/null || true
     exit $status
 ' bash "$build" "$work" "$here" "$language" "$transcript"

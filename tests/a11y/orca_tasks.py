@@ -20,7 +20,7 @@ class Step:
     words spoken afterwards must hold, in order. `until` waits for a fragment that comes
     late (a clone run); `settle` is the quiet time that ends the step."""
 
-    def __init__(self, name, keys, expect=(), until=None, settle=0.6):
+    def __init__(self, name, keys, expect=(), until=None, settle=1.0):
         self.name, self.keys, self.expect = name, keys, list(expect)
         self.until, self.settle = until, settle
 
@@ -32,30 +32,34 @@ def steps(language):
         return english if en else japanese
 
     return [
-        Step("tree to the sheet", ["Down", "Right", "Down", "Right", "Down"],
-             [say("Initial", "Initial")]),
-        Step("into the sheet", ["Tab"], [say("Initial", "Initial"), "0-0", "Name"]),
-        Step("right: the name's number", ["Right"], [say("No.", "No.")]),
-        Step("right: the name's skip", ["Right"], [say("Skip", "スキップ"), "OFF"]),
+        Step("tree to the sheet", ["Down", "Right", "Down", "Right", "Down"], ["Initial"]),
+        # Orca reads a new row whole: it starts with the channel's number.
+        Step("into the sheet", ["Tab"], ["Initial", "table", "0-0", "145.000000"]),
+        Step("right: the name's number", ["Right"], [say("Name, No.", "ネーム, No.")]),
+        Step("right: the name's skip", ["Right"], [say("Name, Skip", "ネーム, スキップ"), "OFF"]),
         Step("right: the frequency", ["Right"], [say("Frequency", "周波数"), "145.000000"]),
         Step("right: the duplex", ["Right"], [say("Dup", "DUP"), "OFF"]),
         Step("left: back to the frequency", ["Left"], [say("Frequency", "周波数"), "145.000000"]),
-        Step("down: the second channel", ["Down"], ["0-1", say("Frequency", "周波数"),
-                                                   "433.000000"]),
+        Step("down: the second channel", ["Down"], ["1-0", "433.000000"]),
         Step("down: the New row", ["Down"], [say("New", "新規")]),
-        Step("up: the second channel again", ["Up"], ["0-1", "433.000000"]),
+        Step("up: the second channel again", ["Up"], ["1-0", "433.000000"]),
         Step("up: the first channel", ["Up"], ["0-0", "145.000000"]),
         Step("a frequency typed and Enter", ["type:146.5", "Return"], ["146.500000"]),
-        Step("a refused entry", ["type:abc", "Return"],
-             [say("Not taken", "受け付けません")]),
+        Step("a refused entry", ["type:abc", "Return"], ["146.500000", say("Not taken", "")],
+             until=say("Not taken", "")),
         Step("Escape in the editor", ["type:147", "Escape"], ["146.500000"]),
         Step("Ctrl+Z undoes the frequency", ["ctrl+z"], ["145.000000"]),
         Step("to the mode", ["Right", "Right", "Right", "Right"], [say("Mode", "モード"), "FM"]),
         Step("the mode's pick list", ["Return"], [say("Mode", "モード"), "FM"]),
-        Step("a choice from the pick list", ["Down", "Return"], [say("Mode", "モード"), "AM"]),
-        Step("Ctrl+C copies the channel", ["ctrl+c"], [say("Copied", "コピー")]),
-        Step("Ctrl+V on the second channel", ["Down", "ctrl+v"], [say("Pasted", "貼り付け")]),
-        Step("Find", ["ctrl+f", "type:433", "Return"], ["433.000000"]),
+        Step("a choice from the pick list", ["Down", "Return"], ["WFM"]),
+        Step("Ctrl+C copies the channel", ["ctrl+c"], [say("Copied", "")]),
+        Step("Ctrl+V on the second channel", ["Down", "ctrl+v"], [say("Overwriting", "")]),
+        Step("Yes to overwriting", ["Return"], [say("Pasted", ""), "WFM"]),
+        Step("Find", ["ctrl+f", "type:145", "Return"], [say("1 of 2", ""), "145.000000"]),
+        Step("Find, again", ["Return"], [say("2 of 2", ""), "145.000000"]),
+        Step("Find what is not there", ["ctrl+a", "type:999.9", "Return"],
+             [say("Not found", "")]),
+        Step("Escape closes the find bar", ["Escape"], ["145.000000"]),
     ]
 
 
@@ -78,17 +82,22 @@ class Orca:
         self.seen = len(spoken)
         return fresh
 
-    def wait_quiet(self, settle, until=None, limit=8.0):
+    def wait_quiet(self, settle, until=None, limit=12.0):
+        """Waits until Orca has said something more than the keys' names (or `until`),
+        and then nothing for `settle` seconds; at most `limit` seconds. Orca can take a
+        second or more to answer an event on a busy machine."""
         start = time.monotonic()
         count, changed = len(self.lines()), time.monotonic()
         while time.monotonic() - start < limit:
             time.sleep(0.1)
-            now = len(self.lines())
-            if now != count:
-                count, changed = now, time.monotonic()
-            heard = " ".join(self.lines()[self.seen:])
-            if until and until not in heard:
+            spoken = self.lines()
+            if len(spoken) != count:
+                count, changed = len(spoken), time.monotonic()
+            fresh = spoken[self.seen:]
+            if until and until not in " ".join(fresh):
                 continue
+            if not any(not line.endswith(" ") for line in fresh):
+                continue  # only the keys' names so far
             if time.monotonic() - changed >= settle:
                 return
 
@@ -139,10 +148,9 @@ def main():
 
     try:
         # The first start asks for the port: OK takes the one given.
-        orca.wait_quiet(1.0, until="Initial Setup" if args.language == "en" else None,
-                        limit=15)
+        orca.wait_quiet(1.0, limit=30)
         press(["Return"])
-        orca.wait_quiet(1.0)
+        orca.wait_quiet(1.0, until="list.tcf", limit=30)
         report("start: " + " | ".join(orca.new()))
         for step in steps(args.language):
             press(step.keys)

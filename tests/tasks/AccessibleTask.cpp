@@ -21,12 +21,17 @@ struct clsHeardEvent {
     QAccessible::Event type;
     QObject* object;
     int child;
+    QAccessibleInterface* source; // the cell focused, the message shown
+    QString name;
 };
 
 std::vector<clsHeardEvent>* heard = nullptr;
 
 void Listen(QAccessibleEvent* event) {
-    if (heard) heard->push_back({event->type(), event->object(), event->child()});
+    QAccessibleInterface* source = event->accessibleInterface();
+    if (heard)
+        heard->push_back({event->type(), event->object(), event->child(), source,
+                          source ? source->text(QAccessible::Name) : QString()});
 }
 
 class AccessibleTask : public TaskWindow {
@@ -68,6 +73,23 @@ class AccessibleTask : public TaskWindow {
         return all.join('|').toStdString();
     }
 
+    // The messages said, in order.
+    QStringList Said() {
+        QStringList said;
+        for (const clsHeardEvent& event : events)
+            if (event.type == QAccessible::ObjectShow && event.source &&
+                event.source->role() == QAccessible::Notification)
+                said.append(event.name);
+        return said;
+    }
+    // The cells given the focus, in order.
+    std::vector<QAccessibleInterface*> Focused() {
+        std::vector<QAccessibleInterface*> cells;
+        for (const clsHeardEvent& event : events)
+            if (event.type == QAccessible::Focus && event.child >= 0) cells.push_back(event.source);
+        return cells;
+    }
+
     std::vector<clsHeardEvent> events;
 };
 
@@ -94,7 +116,24 @@ TEST_F(AccessibleTask, AGroupSheetIsATableOfItsCellsUnderTheirHeadings) {
     QAccessibleInterface* frequency = CellOf(0, "Frequency");
     ASSERT_NE(frequency, nullptr);
     EXPECT_EQ(frequency->role(), QAccessible::Cell);
-    EXPECT_EQ(frequency->text(QAccessible::Name), "Frequency");
+    // Named by what it shows; its heading and its row's number are its header cells.
+    EXPECT_EQ(frequency->text(QAccessible::Name), "145.000000");
+    const QList<QAccessibleInterface*> columnHeaders =
+        frequency->tableCellInterface()->columnHeaderCells();
+    ASSERT_EQ(columnHeaders.size(), 1);
+    EXPECT_EQ(columnHeaders[0]->role(), QAccessible::ColumnHeader);
+    EXPECT_EQ(columnHeaders[0]->text(QAccessible::Name), "Frequency");
+    const QList<QAccessibleInterface*> rowHeaders =
+        frequency->tableCellInterface()->rowHeaderCells();
+    ASSERT_EQ(rowHeaders.size(), 1);
+    EXPECT_EQ(rowHeaders[0]->role(), QAccessible::RowHeader);
+    EXPECT_EQ(rowHeaders[0]->text(QAccessible::Name), "0-0");
+    // The rows' numbers are the table's first column, so that a row read whole starts
+    // with its number.
+    const int row = frequency->tableCellInterface()->rowIndex();
+    EXPECT_EQ(Table()->cellAt(row, 0), rowHeaders[0]);
+    EXPECT_EQ(rowHeaders[0]->tableCellInterface()->columnIndex(), 0);
+    EXPECT_EQ(grid->indexOfChild(rowHeaders[0]), row * Table()->columnCount());
     EXPECT_EQ(frequency->text(QAccessible::Value), "145.000000");
     ASSERT_NE(frequency->textInterface(), nullptr);
     EXPECT_EQ(frequency->textInterface()->text(0, frequency->textInterface()->characterCount()),
@@ -127,6 +166,43 @@ TEST_F(AccessibleTask, TheCursorsMovesAreFocusOnTheCellAndEditsAreHeard) {
         valueHeard |= event.type == QAccessible::ValueChanged;
     EXPECT_TRUE(valueHeard);
     EXPECT_EQ(CellOf(0, "Frequency")->text(QAccessible::Value), "146.520000");
+}
+
+// A reader speaks a focus event only for an object other than the one it is on: a cell
+// whose value changes under the cursor is given the focus again as a new object, so that
+// the new value is spoken; a move that changes nothing gives no second focus.
+TEST_F(AccessibleTask, ANewValueUnderTheCursorIsGivenTheFocusAgain) {
+    ASSERT_TRUE(Click(Row(0), CL_Mch_Att));
+    Settle();
+    QAccessibleInterface* before = CellOf(0, "ATT");
+    const QString was = before->text(QAccessible::Name);
+    events.clear();
+    Key(Qt::Key_Space); // the next value of a list cell
+    Settle();
+    std::vector<QAccessibleInterface*> focused = Focused();
+    ASSERT_EQ(focused.size(), 1u);
+    EXPECT_NE(focused.back(), before);
+    EXPECT_EQ(focused.back(), CellOf(0, "ATT"));
+    EXPECT_NE(focused.back()->text(QAccessible::Name), was);
+
+    events.clear();
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Left);
+    Settle();
+    focused = Focused();
+    ASSERT_EQ(focused.size(), 2u);
+    EXPECT_EQ(focused.back(), CellOf(0, "ATT"));
+}
+
+// What an action did, or why it was refused, is said as the status bar shows it.
+TEST_F(AccessibleTask, TheStatusBarsAnswersAreSaid) {
+    ASSERT_TRUE(Click(Row(0), CL_Mch_Freq));
+    events.clear();
+    TypeInCell(Row(0), CL_Mch_Freq, "abc");
+    Settle();
+    ASSERT_FALSE(Said().isEmpty());
+    EXPECT_TRUE(Said().back().startsWith("Not taken")) << Said().join('|').toStdString();
+    EXPECT_EQ(Said().back(), QString::fromStdString(StatusText()).simplified());
 }
 
 TEST_F(AccessibleTask, AMarkedCellSaysWhyInItsDescriptionAndTheStatusBar) {

@@ -21,6 +21,7 @@
 #include "print/cuiPrintJob.h"
 #include "settings/indEnviron.h"
 #include "sheet/cmcLayout.h"
+#include "sheet/view/cuiAnnounce.h"
 #include "sheet/view/cuiFlector.h"
 #include "sheet/view/cuiMenu.h"
 #include "sheet/view/cuiSheetAddress.h"
@@ -355,6 +356,7 @@ void TForm1::HandleEvent(const cmcEvent& event) {
         break;
     case ev::StatusText:
         statusText_->setText(QString::fromStdString(event.Text()));
+        SayStatusSoon();
         break;
     case ev::MenuRefresh: // after every action of a sheet
         RefreshUndoItems();
@@ -362,6 +364,17 @@ void TForm1::HandleEvent(const cmcEvent& event) {
     default:
         break;
     }
+}
+
+// What an action did, why it was refused, why the cursor's cell carries a mark: the status
+// bar's text is said too, wherever the focus is, once the action is done (after the focus
+// has come to a cell, and only the last of several texts).
+void TForm1::SayStatusSoon() {
+    if (std::exchange(statusToSay_, true)) return;
+    QTimer::singleShot(0, this, [this] {
+        statusToSay_ = false;
+        cuiAnnounceMessage(statusText_->text());
+    });
 }
 
 void TForm1::SetCaption(const std::string& caption) {
@@ -511,8 +524,13 @@ void TForm1::ShowMatch(const clsFindMatch& match) {
     QWidget* focus = QApplication::focusWidget();
     if (!sheet_ || OpenSheetAddress() != match.address) controller_.OpenSheet(match.address);
     if (sheet_) sheet_->JumpToCell(cuiSheet::AnyCellType, match.logicId, match.index);
-    if (focus && focus->isVisible() && findBar_->isAncestorOf(focus))
+    if (focus && focus->isVisible() && findBar_->isAncestorOf(focus)) {
         focus->setFocus(Qt::OtherFocusReason);
+        // The focus stays in the find bar: the cell found is said ("1 of 2, 1-0, ...").
+        if (sheet_)
+            cuiAnnounceMessage(findBar_->State()->text() + QStringLiteral(", ") +
+                               sheet_->SpokenCurrentCell());
+    }
 }
 
 bool TForm1::ShowRecord(const clsDiffRecord& record) {

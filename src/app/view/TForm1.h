@@ -103,6 +103,7 @@ class TForm1 : public QMainWindow, public cuiMainWindow {
   private:
     static void OnEvent(void* context, const cmcEvent& event);
     void HandleEvent(const cmcEvent& event);
+    void SayStatusSoon();
     void BuildPanels();
     void FitTreePanel();
     void BuildMenus();
@@ -138,6 +139,7 @@ class TForm1 : public QMainWindow, public cuiMainWindow {
     QAction* redoItem_ = nullptr;
     QAction* undoSeparator_ = nullptr;
     QLabel* statusText_ = nullptr;
+    bool statusToSay_ = false;
     QLabel* statusSide_ = nullptr;
     std::unique_ptr<cuiSheet> sheet_;
     std::unique_ptr<cuiPrintJob> printJob_;

@@ -1,6 +1,7 @@
 #include "app/view/cuiFindBar.h"
 
 #include "catalogue/cmcGTex.h"
+#include "sheet/view/cuiAnnounce.h"
 
 #include <QAction>
 #include <QApplication>
@@ -114,6 +115,8 @@ void cuiFindBar::Step(bool forward) {
     }
     ShowState();
     if (current_ >= 0 && jump_) jump_(matches_[size_t(current_)]);
+    // The focus stays in the field to step on: the found cell, or none, is said.
+    if (current_ < 0) cuiAnnounceMessage(state_->text());
 }
 
 void cuiFindBar::ShowState() {

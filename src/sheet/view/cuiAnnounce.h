@@ -1,7 +1,7 @@
 #pragma once
 
-// Events of the program's own accessible widgets (the grids, the clone progress): sent to
-// assistive technology, and to a witness when one is set, so that checks on a platform
+// Events of the program's own accessible widgets (the grids, the clone progress) and the
+// messages it says: sent to assistive technology, and to a witness when one is set, so that checks on a platform
 // without assistive technology hear them too.
 
 #include <QAccessible>
@@ -11,3 +11,7 @@ void cuiAnnounce(QAccessibleEvent& event);
 bool cuiAnnounceListened();
 // Every event announced goes to the handler too; null: none.
 void cuiSetAnnounceWitness(QAccessible::UpdateHandler handler);
+// Says a message (what an action did, why it was refused): a reader speaks it as a
+// notification, wherever the focus is. The witness hears an ObjectShow event of an object
+// named by the message.
+void cuiAnnounceMessage(const QString& text);

@@ -41,13 +41,16 @@ cuiFlector::cuiFlector(const cuiSheetServices& services, cmcCellCapsule& opener,
     : QFrame(owner, Qt::Popup | Qt::FramelessWindowHint), services_(services),
       openerGrid_(opener.grid) {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(owner->window()->windowTitle());
+    // A reader names the list by the cell it gives a value to.
+    const QString heading = static_cast<cuiSheet*>(owner)->CurrentHeading();
+    setWindowTitle(heading.isEmpty() ? owner->window()->windowTitle() : heading);
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     sheet_ = std::make_unique<cuiSheet>(services_, sheetName, this);
     sheet_->SetAddress(sheetName);
     sheet_->SetParentCapsule(opener);
     sheet_->SetPickListMode(true);
+    sheet_->SetSpokenName(heading);
     sheet_->SetOnPickListDone([this] { close(); });
     box->addWidget(sheet_.get());
     sheet_->Open();

@@ -299,6 +299,8 @@ void cuiGrid::paintEvent(QPaintEvent* event) {
         ApplyPendingScroll(); // asks for another painting of the scrolled view
         return;
     }
+    // What the cursor's cell shows may have changed since a reader last heard it.
+    cuiAnnounceChange(this);
     QPainter painter(viewport());
     if (!client_) return;
     const QRect area = event->rect();

@@ -7,7 +7,9 @@
 
 namespace {
 
-// One cell of the table, or one item of a pick list, by its grid position.
+// One cell of the table, or one item of a pick list, by its grid position; or a heading of
+// the table: a column's heading (row HeadingRow) or a row's number (column HeadingColumn),
+// which is also the table's first column, so that a row read whole starts with its number.
 class clsCellAccessible : public QAccessibleInterface,
                           public QAccessibleTableCellInterface,
                           public QAccessibleTextInterface {
@@ -28,36 +30,42 @@ class clsCellAccessible : public QAccessibleInterface,
     void setText(QAccessible::Text, const QString&) override {}
 
     QAccessible::Role role() const override {
+        if (ColumnHeading()) return QAccessible::ColumnHeader;
+        if (RowHeading()) return QAccessible::RowHeader;
         return List() ? QAccessible::ListItem : QAccessible::Cell;
     }
+    // A cell is named by what it shows, as the toolkit's own tables do: a reader takes the
+    // column's heading from the heading cells and speaks it when the column changes.
     QString text(QAccessible::Text t) const override {
         cuiGridReader* reader = Reader();
         if (!reader) return {};
         switch (t) {
-        case QAccessible::Name: {
-            if (List()) return reader->CellText(column_, row_);
-            const QString heading = reader->ColumnHeading(column_);
-            return heading.isEmpty() ? reader->RowHeading(row_) : heading;
-        }
+        case QAccessible::Name:
+            return Shown();
         case QAccessible::Value:
-            return List() ? QString() : reader->CellText(column_, row_);
+            return List() || Heading() ? QString() : Shown();
         case QAccessible::Description:
-            return reader->CellDescription(column_, row_);
+            return Heading() ? QString() : reader->CellDescription(column_, row_);
         default:
             return {};
         }
     }
     QAccessible::State state() const override {
-        return Reader() && Table() ? Table()->CellStateOf(column_, row_) : QAccessible::State();
+        if (!Reader() || !Table()) return {};
+        if (!Heading()) return Table()->CellStateOf(column_, row_);
+        QAccessible::State state;
+        state.readOnly = true;
+        state.invisible = state.offscreen = rect().isEmpty();
+        return state;
     }
     QRect rect() const override {
         if (grid_.isNull()) return {};
-        const QRect local = grid_->CellRect(column_, row_);
+        const QRect local = grid_->CellRect(std::max(column_, 0), std::max(row_, 0));
         if (local.isEmpty()) return {};
         return QRect(grid_->viewport()->mapToGlobal(local.topLeft()), local.size());
     }
     void* interface_cast(QAccessible::InterfaceType t) override {
-        if (t == QAccessible::TableCellInterface && !List())
+        if (t == QAccessible::TableCellInterface && !List() && !ColumnHeading())
             return static_cast<QAccessibleTableCellInterface*>(this);
         if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
         return nullptr;
@@ -72,12 +80,21 @@ class clsCellAccessible : public QAccessibleInterface,
     int columnExtent() const override { return 1; }
     int rowExtent() const override {
         int above = 0, below = 0;
-        if (cuiGridReader* reader = Reader()) reader->CellBlock(column_, row_, above, below);
+        if (cuiGridReader* reader = Reader(); reader && !Heading())
+            reader->CellBlock(column_, row_, above, below);
         return 1 + below;
     }
     bool isSelected() const override { return state().selected; }
-    QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
-    QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+    QList<QAccessibleInterface*> columnHeaderCells() const override {
+        cuiGridAccessible* table = Table();
+        if (!table || Heading() || !table->HasColumnHeadings()) return {};
+        return {table->CellInterface(column_, cuiGridAccessible::HeadingRow)};
+    }
+    QList<QAccessibleInterface*> rowHeaderCells() const override {
+        cuiGridAccessible* table = Table();
+        if (!table || Heading() || !table->HasRowHeadings()) return {};
+        return {table->CellInterface(cuiGridAccessible::HeadingColumn, row_)};
+    }
     QAccessibleInterface* table() const override { return Table(); }
 
     // QAccessibleTextInterface: the text the cell shows, read-only.
@@ -104,9 +121,15 @@ class clsCellAccessible : public QAccessibleInterface,
     }
 
   private:
+    bool ColumnHeading() const { return row_ == cuiGridAccessible::HeadingRow; }
+    bool RowHeading() const { return column_ == cuiGridAccessible::HeadingColumn; }
+    bool Heading() const { return ColumnHeading() || RowHeading(); }
     QString Shown() const {
         cuiGridReader* reader = Reader();
-        return reader ? reader->CellText(column_, row_) : QString();
+        if (!reader) return {};
+        if (ColumnHeading()) return Table()->columnDescription(columnIndex());
+        if (RowHeading()) return reader->RowHeading(row_);
+        return reader->CellText(column_, row_);
     }
     cuiGridAccessible* Table() const {
         if (grid_.isNull()) return nullptr;
@@ -138,6 +161,32 @@ cuiGridAccessible* Listening(cuiGrid* grid) {
     return dynamic_cast<cuiGridAccessible*>(QAccessible::queryAccessibleInterface(grid));
 }
 
+// The focus event of a grid that gets the keyboard focus, made the focus event of its
+// current cell, as a reader expects of a table: otherwise it speaks the whole table's name
+// and size each time the focus comes back from the editor or a pick list.
+void FocusOnCell(QAccessibleEvent* event);
+
+void Forward(QAccessibleEvent* event) {
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(FocusOnCell);
+}
+
+void FocusOnCell(QAccessibleEvent* event) {
+    auto* grid = event->type() == QAccessible::Focus && event->child() < 0
+                     ? dynamic_cast<cuiGrid*>(event->object())
+                     : nullptr;
+    auto* table =
+        grid ? dynamic_cast<cuiGridAccessible*>(QAccessible::queryAccessibleInterface(grid))
+             : nullptr;
+    const int index = table ? table->CurrentIndex() : -1;
+    if (index < 0) return Forward(event);
+    QAccessibleEvent cell(grid, QAccessible::Focus);
+    cell.setChild(index);
+    table->NotePresented();
+    Forward(&cell);
+}
+
 } // namespace
 
 cuiGridAccessible::cuiGridAccessible(cuiGrid* grid) : QAccessibleWidget(grid, QAccessible::Table) {}
@@ -149,6 +198,7 @@ cuiGridAccessible::~cuiGridAccessible() {
 void cuiGridAccessible::InstallFactory() {
     static const bool installed = [] {
         QAccessible::installFactory(GridFactory);
+        QAccessible::installUpdateHandler(FocusOnCell);
         return true;
     }();
     (void)installed;
@@ -182,11 +232,20 @@ void* cuiGridAccessible::interface_cast(QAccessible::InterfaceType t) {
     return QAccessibleWidget::interface_cast(t);
 }
 
+bool cuiGridAccessible::HasColumnHeadings() const {
+    return Grid()->FixedRows() > 0 && role() == QAccessible::Table;
+}
+
+bool cuiGridAccessible::HasRowHeadings() const {
+    return Grid()->FixedColumns() > 0 && role() == QAccessible::Table;
+}
+
 QList<int> cuiGridAccessible::TableColumns() const {
     QList<int> columns;
     cuiGrid* grid = Grid();
     cuiGridReader* reader = Reader();
     if (!reader) return columns;
+    if (HasRowHeadings()) columns.append(HeadingColumn);
     const bool headed = grid->FixedRows() > 0;
     for (int column = grid->FixedColumns(); column < grid->Columns(); ++column) {
         if (grid->ColumnWidth(column) == 0) continue;
@@ -265,6 +324,7 @@ QAccessibleInterface* cuiGridAccessible::focusChild() const {
 QString cuiGridAccessible::columnDescription(int column) const {
     const QList<int> columns = TableColumns();
     if (column < 0 || column >= columns.size() || !Reader()) return {};
+    if (columns[column] == HeadingColumn) return Reader()->NumberHeading();
     return Reader()->ColumnHeading(columns[column]);
 }
 
@@ -325,7 +385,9 @@ QAccessible::State cuiGridAccessible::CellStateOf(int gridColumn, int gridRow) c
 QAccessibleInterface* cuiGridAccessible::CellInterface(int gridColumn, int gridRow) const {
     // A cell that spans rows is one cell, known by its first row.
     int above = 0, below = 0;
-    if (cuiGridReader* reader = Reader()) reader->CellBlock(gridColumn, gridRow, above, below);
+    cuiGridReader* reader = Reader();
+    if (reader && gridColumn != HeadingColumn && gridRow != HeadingRow)
+        reader->CellBlock(gridColumn, gridRow, above, below);
     gridRow -= above;
     const std::pair<int, int> key{gridColumn, gridRow};
     auto found = cells_.find(key);
@@ -337,6 +399,34 @@ QAccessibleInterface* cuiGridAccessible::CellInterface(int gridColumn, int gridR
     auto* cell = new clsCellAccessible(Grid(), gridColumn, gridRow);
     cells_[key] = QAccessible::registerAccessibleInterface(cell);
     return cell;
+}
+
+void cuiGridAccessible::ForgetCell(int gridColumn, int gridRow) {
+    auto found = cells_.find({gridColumn, gridRow});
+    if (found == cells_.end()) return;
+    QAccessible::deleteAccessibleInterface(found->second);
+    cells_.erase(found);
+}
+
+int cuiGridAccessible::CurrentIndex() const {
+    int column = 0, row = 0;
+    cuiGridReader* reader = Reader();
+    if (!reader || !reader->CurrentCell(column, row)) return -1;
+    return IndexOf(column, row);
+}
+
+QString cuiGridAccessible::CurrentSpoken() const {
+    int column = 0, row = 0;
+    cuiGridReader* reader = Reader();
+    if (!reader || !reader->CurrentCell(column, row)) return {};
+    return QStringLiteral("%1,%2:%3\n%4")
+        .arg(column)
+        .arg(row)
+        .arg(reader->CellText(column, row), reader->CellDescription(column, row));
+}
+
+void cuiGridAccessible::NotePresented() {
+    presented_ = CurrentSpoken();
 }
 
 void cuiGridAccessible::ForgetCells() {
@@ -356,7 +446,21 @@ void cuiAnnounceFocus(cuiGrid* grid, int column, int row) {
     if (index < 0) return;
     QAccessibleEvent event(grid, QAccessible::Focus);
     event.setChild(index);
+    table->NotePresented();
     cuiAnnounce(event);
+}
+
+void cuiAnnounceChange(cuiGrid* grid) {
+    cuiGridAccessible* table = Listening(grid);
+    if (!table || !grid->hasFocus() || table->CurrentIndex() < 0) return;
+    if (table->CurrentSpoken() == table->Presented()) return;
+    // A reader speaks a focus event only for another object than the one it is on: the
+    // cell is given anew, and its new value and mark are spoken as the focus comes to it.
+    int column = 0, row = 0;
+    table->Reader()->CurrentCell(column, row);
+    table->ForgetCell(column, row);
+    cuiAnnounceFocus(grid, column, row);
+    cuiAnnounceMessage(table->Reader()->CellDescription(column, row));
 }
 
 void cuiAnnounceValue(cuiGrid* grid, int column, int row) {

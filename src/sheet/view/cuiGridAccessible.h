@@ -36,6 +36,8 @@ class cuiGridReader {
     virtual QString ColumnHeading(int column) = 0;
     // The heading columns of the row as one text (the channel's number).
     virtual QString RowHeading(int row) = 0;
+    // The heading of the column of row headings ("No.").
+    virtual QString NumberHeading() = 0;
     virtual QString CellText(int column, int row) = 0;
     // Why the cell carries a mark; empty without one.
     virtual QString CellDescription(int column, int row) = 0;
@@ -54,6 +56,9 @@ void cuiAnnounceFocus(cuiGrid* grid, int column, int row);
 void cuiAnnounceValue(cuiGrid* grid, int column, int row);
 void cuiAnnounceSelection(cuiGrid* grid);
 void cuiAnnounceReset(cuiGrid* grid);
+// The current cell shows another text or mark than was last spoken (an edit, a choice, an
+// undo): it is given to the reader again.
+void cuiAnnounceChange(cuiGrid* grid);
 
 class cuiGridAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
   public:
@@ -62,6 +67,11 @@ class cuiGridAccessible : public QAccessibleWidget, public QAccessibleTableInter
 
     // Installed once, before the first grid is made.
     static void InstallFactory();
+
+    // The grid position of the table's first column, the rows' numbers, and of the row of
+    // the columns' headings.
+    static constexpr int HeadingColumn = -1;
+    static constexpr int HeadingRow = -1;
 
     QAccessible::Role role() const override;
     QString text(QAccessible::Text t) const override;
@@ -95,6 +105,9 @@ class cuiGridAccessible : public QAccessibleWidget, public QAccessibleTableInter
 
     cuiGrid* Grid() const;
     cuiGridReader* Reader() const;
+    // A table with heading rows has column headings; with heading columns, row headings.
+    bool HasColumnHeadings() const;
+    bool HasRowHeadings() const;
     // The grid columns that are table columns, in order, and the list items.
     QList<int> TableColumns() const;
     QList<QPoint> ListItems() const;
@@ -104,9 +117,19 @@ class cuiGridAccessible : public QAccessibleWidget, public QAccessibleTableInter
     // cells are made anew.
     QAccessibleInterface* CellInterface(int gridColumn, int gridRow) const;
     QAccessible::State CellStateOf(int gridColumn, int gridRow) const;
+    // The current cell's child index; -1 without one.
+    int CurrentIndex() const;
+    // The current cell, its text and its mark, as one text; and that text as it was when the
+    // cell was last given the focus.
+    QString CurrentSpoken() const;
+    const QString& Presented() const { return presented_; }
+    void NotePresented();
+    // The next interface asked for the cell is a new one.
+    void ForgetCell(int gridColumn, int gridRow);
 
   private:
     void ForgetCells();
 
     mutable std::map<std::pair<int, int>, QAccessible::Id> cells_;
+    QString presented_;
 };

@@ -802,7 +802,19 @@ void cuiSheet::CancelEditor() {
 // ---- What assistive technology reads ----
 
 QString cuiSheet::GridName() {
+    if (!spokenName_.isEmpty()) return spokenName_;
     return QString::fromStdString(TitleText()).simplified();
+}
+
+QString cuiSheet::SpokenCurrentCell() {
+    if (!hasCurrent_) return {};
+    QStringList parts{RowHeading(row_), ColumnHeading(column_), CellText(column_, row_)};
+    parts.removeAll(QString());
+    return parts.join(QStringLiteral(", "));
+}
+
+QString cuiSheet::CurrentHeading() {
+    return hasCurrent_ ? ColumnHeading(column_) : QString();
 }
 
 // The heading rows over the column, a joined heading for the cells it spans, as one text.
@@ -825,6 +837,16 @@ QString cuiSheet::RowHeading(int row) {
         if (!text.isEmpty()) parts.append(text);
     }
     return parts.join(QLatin1Char(' '));
+}
+
+// The heading rows over the heading columns.
+QString cuiSheet::NumberHeading() {
+    QStringList parts;
+    for (int column = 0; column < grid_->FixedColumns(); ++column) {
+        const QString heading = ColumnHeading(column);
+        if (!heading.isEmpty() && !parts.contains(heading)) parts.append(heading);
+    }
+    return parts.join(QStringLiteral(", "));
 }
 
 QString cuiSheet::CellText(int column, int row) {

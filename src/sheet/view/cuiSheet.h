@@ -71,6 +71,9 @@ class cuiSheet : public QWidget, protected cuiGridClient, protected cuiGridReade
     virtual void SetArgument(const std::string& argument);
     void SetAddress(const std::string& address) { address_ = address; }
     void SetPickListMode(bool on);
+    // What a reader calls the grid instead of the sheet's title (a pick list: its cell's
+    // heading).
+    void SetSpokenName(const QString& name) { spokenName_ = name; }
     void SetParentCapsule(const cmcCellCapsule& capsule);
     void SetJumpTarget(int cellType, int index);
     void SetSavedPosition(const cuiSheetPosition& position) { saved_ = position; }
@@ -121,6 +124,10 @@ class cuiSheet : public QWidget, protected cuiGridClient, protected cuiGridReade
     // logic id and index.
     static constexpr int AnyCellType = -1;
     bool JumpToCell(int cellType, int logicId, int index);
+    // The current cell as a reader is told where it is: "1-0, Frequency, 146.500000"; and
+    // its column's heading alone.
+    QString SpokenCurrentCell();
+    QString CurrentHeading();
     // Runs the logic on the current cell: a key, a popup-menu operation or entered text.
     void RunOnCurrent(int key, int operation = 0, const std::string* text = nullptr);
     bool EditorOpen() const;
@@ -193,6 +200,7 @@ class cuiSheet : public QWidget, protected cuiGridClient, protected cuiGridReade
     bool GridIsList() override { return pickList_; }
     QString ColumnHeading(int column) override;
     QString RowHeading(int row) override;
+    QString NumberHeading() override;
     QString CellText(int column, int row) override;
     QString CellDescription(int column, int row) override;
     unsigned CellState(int column, int row) override;
@@ -248,6 +256,7 @@ class cuiSheet : public QWidget, protected cuiGridClient, protected cuiGridReade
     int fontHeight_ = 0;
     bool resetWidths_ = false;
     bool pickList_ = false;
+    QString spokenName_;
     bool building_ = false;
     bool opened_ = false;
     std::vector<bool> rowTakesPart_;

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFormLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -322,8 +323,14 @@ bool cuiPreview::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void cuiPreview::ChangeFontSize(int points) {
+    ChangeSetting(points, printer_.Layout());
+}
+
+void cuiPreview::ChangeSetting(int points, cuiPrintLayout layout) {
     printer_.SetFontPoints(points);
     if (settings_) settings_->printerFontSize = points;
+    if (layout != printer_.Layout()) cuiStorePrintLayout(layout);
+    printer_.SetLayout(layout);
     std::vector<std::string> addresses;
     for (const cuiPrintPage& page : pages_)
         if (std::find(addresses.begin(), addresses.end(), page.address) == addresses.end())
@@ -338,15 +345,27 @@ void cuiPreview::AskSetting() {
     dialog.setObjectName(QStringLiteral("previewSetting"));
     dialog.setWindowTitle(Line(text, "GI_AppInd_Preview_Setting_Caption", 0));
     auto* box = new QVBoxLayout(&dialog);
-    auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(Line(text, "GI_AppInd_Preview_Setting_Caption", 1), &dialog));
     auto* sizes = new QComboBox(&dialog);
+    // Each size by its number and its points: "1 (8 pt)".
+    const QString points = Line(text, "GI_AppInd_Preview_Setting_Caption", 6);
     for (int n = 1; n <= FontChoices; ++n)
-        sizes->addItem(QString::number(n));
+        sizes->addItem(QStringLiteral("%1 (%2)").arg(n).arg(
+            QString(points).replace(QStringLiteral("%s"),
+                                    QString::number(n - 1 + LowestFontPoints))));
     sizes->setCurrentIndex(
         std::clamp(printer_.FontPoints() - LowestFontPoints, 0, FontChoices - 1));
-    row->addWidget(sizes);
-    box->addLayout(row);
+    auto* layouts = new QComboBox(&dialog);
+    for (int line = 3; line <= 5; ++line)
+        layouts->addItem(Line(text, "GI_AppInd_Preview_Setting_Caption", line));
+    layouts->setCurrentIndex(int(printer_.Layout()));
+    auto* form = new QFormLayout;
+    auto* sizeLabel = new QLabel(Line(text, "GI_AppInd_Preview_Setting_Caption", 1), &dialog);
+    auto* layoutLabel = new QLabel(Line(text, "GI_AppInd_Preview_Setting_Caption", 2), &dialog);
+    sizeLabel->setBuddy(sizes);
+    layoutLabel->setBuddy(layouts);
+    form->addRow(sizeLabel, sizes);
+    form->addRow(layoutLabel, layouts);
+    box->addLayout(form);
     auto* buttons = new QDialogButtonBox(&dialog);
     QPushButton* ok = buttons->addButton(Line(text, "GI_AppInd_Button_OkCancel", 0),
                                          QDialogButtonBox::AcceptRole);
@@ -360,7 +379,12 @@ void cuiPreview::AskSetting() {
     connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     box->addWidget(buttons);
     dialog.adjustSize();
+    // Wide enough for its whole title beside the close button.
+    dialog.resize(std::max(dialog.width(), fontMetrics().horizontalAdvance(dialog.windowTitle()) +
+                                               8 * fontMetrics().height()),
+                  dialog.height());
     dialog.move(geometry().center() - dialog.rect().center());
     if (dialog.exec() != QDialog::Accepted) return;
-    ChangeFontSize(sizes->currentIndex() + LowestFontPoints);
+    ChangeSetting(sizes->currentIndex() + LowestFontPoints,
+                  static_cast<cuiPrintLayout>(layouts->currentIndex()));
 }

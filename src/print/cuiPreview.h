@@ -40,6 +40,9 @@ class cuiPreview : public QDialog {
     void SetZoomed(bool on);
     // Sets the printer font size (8 to 12 points) and lays the pages out again.
     void ChangeFontSize(int points);
+    // Sets the font size and the layout of wide sheets, both remembered, and lays the pages
+    // out again.
+    void ChangeSetting(int points, cuiPrintLayout layout);
     // The drawn page, as shown at full size.
     const QImage& PageImage() const { return image_; }
 

@@ -108,6 +108,7 @@ void cuiPrintJob::Print(const std::vector<std::string>& addresses, bool all) {
     printer_->setFullPage(true);
     pages_ = std::make_unique<cuiPrinter>(services_, cuiPrintFrame::FromCatalogue(text));
     if (settings_) pages_->SetFontPoints(settings_->printerFontSize);
+    pages_->SetLayout(cuiStoredPrintLayout());
     pages_->TakePageSize(*printer_);
 
     bool print = false;

@@ -1,6 +1,8 @@
 #include "print/cuiPrinter.h"
 
 #include "catalogue/cmcGTex.h"
+#include "platform/cmcPlatform.h"
+#include "sheet/cmcCellNames.h"
 #include "sheet/view/cuiSheetAddress.h"
 
 #include <QApplication>
@@ -29,16 +31,59 @@ struct clsBand {
     int count = 0;
 };
 
+// The columns a reader finds a row by: its name and its frequency. Cut into bands for the
+// paper, a wide sheet repeats them on every band that does not hold them.
+constexpr int KeyColumnIds[] = {CL_Mch_Name_Name,     CL_Mch_Freq,
+                                CL_AutoMWCH_Freq,     CL_PgSrch_Name,
+                                CL_PgSrch_Freq_Low,   CL_PgSrch_Freq_High,
+                                CL_Basic_ChSrch_Name, CL_Basic_ChSrch_Freq,
+                                CL_Basic_PgSrch_Freq_Low, CL_Basic_PgSrch_Freq_High};
+
+std::vector<int> KeyColumns(cuiSheet& sheet) {
+    std::vector<int> keys;
+    const int row = sheet.Grid().FixedRows();
+    if (row >= sheet.Layout().Rows()) return keys;
+    for (int column = sheet.Grid().FixedColumns(); column < sheet.Layout().Columns(); ++column)
+        if (std::find(std::begin(KeyColumnIds), std::end(KeyColumnIds),
+                      sheet.CellAt(column, row).logicId) != std::end(KeyColumnIds))
+            keys.push_back(column);
+    return keys;
+}
+
+// The key columns outside a band, which it shows too.
+std::vector<int> KeysOutside(const std::vector<int>& keys, int first, int count) {
+    std::vector<int> outside;
+    for (int key : keys)
+        if (key < first || key >= first + count) outside.push_back(key);
+    return outside;
+}
+
+// Whether a heading cell belongs to the heading block on its left: joined to it, or blank
+// in the colour of a heading with text further left (the frequency block's heading runs on
+// over the step and mode columns that way), so that no page starts inside the block.
+bool ContinuesHeading(cmcSheetLayout& layout, int column, int row) {
+    const cmcCellObj& cell = layout.Cell(column, row);
+    if (cell.HasLayout(cmcCellObj::Join)) return true;
+    if (!cell.templateText.empty()) return false;
+    for (int left = column - 1; left >= 0; --left) {
+        const cmcCellObj& other = layout.Cell(left, row);
+        if (other.color != cell.color) return false;
+        if (!other.templateText.empty()) return true;
+    }
+    return false;
+}
+
 // Column bands from the first column after the fixed ones. A band ends only before a
-// column whose heading cells stand on their own (none joined to its left neighbour), with
-// the most columns that fit the width beside the fixed columns, and at least one place.
-std::vector<clsBand> ColumnBands(cuiSheet& sheet, int width) {
+// column whose heading cells stand on their own (none continues the block on its left), with
+// the most columns that fit the width beside the fixed columns and the key columns, and
+// at least one place.
+std::vector<clsBand> ColumnBands(cuiSheet& sheet, int width, const std::vector<int>& keys) {
     cmcSheetLayout& layout = sheet.Layout();
     cuiGrid& grid = sheet.Grid();
     const int fixed = std::min(grid.FixedColumns(), layout.Columns());
     const auto canStart = [&](int column) {
         for (int row = 0; row < std::min(grid.FixedRows(), layout.Rows()); ++row)
-            if (layout.Cell(column, row).HasLayout(cmcCellObj::Join)) return false;
+            if (ContinuesHeading(layout, column, row)) return false;
         return true;
     };
     int fixedWidth = 0;
@@ -48,12 +93,15 @@ std::vector<clsBand> ColumnBands(cuiSheet& sheet, int width) {
     int first = fixed;
     while (first < layout.Columns()) {
         int used = fixedWidth, end = first, fitted = -1;
+        for (int key : keys)
+            used += grid.ColumnWidth(key);
         for (; end < layout.Columns(); ++end) {
             if (end > first && canStart(end)) {
                 if (used > width) break;
                 fitted = end;
             }
-            used += grid.ColumnWidth(end);
+            if (std::find(keys.begin(), keys.end(), end) == keys.end())
+                used += grid.ColumnWidth(end);
         }
         const bool restFits = end == layout.Columns() && used <= width;
         const int last = restFits ? end : fitted > first ? fitted : end;
@@ -62,6 +110,14 @@ std::vector<clsBand> ColumnBands(cuiSheet& sheet, int width) {
     }
     if (bands.empty()) bands.push_back({fixed, 0});
     return bands;
+}
+
+// The width of every column of the sheet side by side.
+int SheetWidth(cuiSheet& sheet) {
+    int width = 0;
+    for (int column = 0; column < sheet.Layout().Columns(); ++column)
+        width += sheet.Grid().ColumnWidth(column);
+    return width;
 }
 
 // Row bands from the first row after the fixed ones: each ends before the row that would
@@ -86,24 +142,28 @@ std::vector<clsBand> RowBands(cuiSheet& sheet, int height) {
     return bands;
 }
 
-// The fixed columns (or rows) followed by those of the band.
-std::vector<int> BandLines(int fixed, const clsBand& band) {
+// The fixed columns (or rows), then those of the band with the repeated ones among them in
+// their order.
+std::vector<int> BandLines(int fixed, const clsBand& band, const std::vector<int>& repeated = {}) {
     std::vector<int> lines;
     for (int n = 0; n < fixed; ++n)
         lines.push_back(n);
+    std::vector<int> shown = repeated;
     for (int n = band.first; n < band.first + band.count; ++n)
-        lines.push_back(n);
+        shown.push_back(n);
+    std::sort(shown.begin(), shown.end());
+    lines.insert(lines.end(), shown.begin(), shown.end());
     return lines;
 }
 
 // The rectangle a band covers from topLeft, fixed rows and columns included; with a painter
 // its cells are drawn for paper.
 QRect BandExtent(cuiSheet& sheet, const QPoint& topLeft, const clsBand& columns,
-                 const clsBand& rows, QPainter* painter) {
+                 const clsBand& rows, QPainter* painter, const std::vector<int>& repeated = {}) {
     cuiGrid& grid = sheet.Grid();
     const int fixedColumns = std::min(grid.FixedColumns(), sheet.Layout().Columns());
     const int fixedRows = std::min(grid.FixedRows(), sheet.Layout().Rows());
-    const std::vector<int> columnList = BandLines(fixedColumns, columns);
+    const std::vector<int> columnList = BandLines(fixedColumns, columns, repeated);
     int right = topLeft.x(), y = topLeft.y();
     for (int row : BandLines(fixedRows, rows)) {
         const int height = grid.RowHeight(row);
@@ -142,6 +202,20 @@ QString PageText(int number, int count) {
 
 } // namespace
 
+cuiPrintLayout cuiStoredPrintLayout() {
+    cmcSettingsBackend* settings = cmcPlatform::get().settings;
+    const std::optional<int> stored =
+        settings ? settings->readInt(SettingsScope::User, "Print", "Layout") : std::nullopt;
+    if (stored == int(cuiPrintLayout::Landscape)) return cuiPrintLayout::Landscape;
+    if (stored == int(cuiPrintLayout::Bands)) return cuiPrintLayout::Bands;
+    return cuiPrintLayout::Fit;
+}
+
+void cuiStorePrintLayout(cuiPrintLayout layout) {
+    if (cmcSettingsBackend* settings = cmcPlatform::get().settings)
+        settings->writeInt(SettingsScope::User, "Print", "Layout", int(layout));
+}
+
 cuiPrintFrame cuiPrintFrame::FromCatalogue(cmcGTex& catalogue) {
     cuiPrintFrame frame;
     frame.program = catalogue.GetText("GI_Sys_AppTitleRev");
@@ -176,6 +250,10 @@ void cuiPrinter::SetPageSize(const QSize& page) {
     page_ = page;
 }
 
+QSize cuiPrinter::PageSize() const {
+    return turned_ && page_.width() < page_.height() ? page_.transposed() : page_;
+}
+
 void cuiPrinter::TakePageSize(QPagedPaintDevice& device) {
     device.setPageMargins(QMarginsF(0, 0, 0, 0));
     const QRectF paper = device.pageLayout().fullRect(QPageLayout::Point);
@@ -184,7 +262,7 @@ void cuiPrinter::TakePageSize(QPagedPaintDevice& device) {
 }
 
 QRect cuiPrinter::Printable() const {
-    return cuiPrintableRect(page_, Resolution, frame_.margins);
+    return cuiPrintableRect(PageSize(), Resolution, frame_.margins);
 }
 
 int cuiPrinter::FrameFontHeight() const {
@@ -240,24 +318,52 @@ void cuiPrinter::Release() {
     sheetAddress_.clear();
 }
 
-int cuiPrinter::LayOut(const std::string& address, std::vector<cuiPrintPage>& pages) {
+// The font a sheet starts at: the printer font, scaled as its style asks; 0 for a sheet
+// marked not printable.
+int cuiPrinter::StartFont(const std::string& address) {
     Release(); // the document may have changed since the sheet was built
-    int font = BaseFontHeight();
-    cuiSheet* sheet = &SheetFor(address, font);
-    if (sheet->Layout().GetStyle().noPrint) return 0;
-    if (const int ratio = sheet->Layout().GetStyle().printFontRatio; ratio != 100) {
-        font = std::max(1, font * ratio / 100);
-        sheet = &SheetFor(address, font);
+    const int font = BaseFontHeight();
+    const cmcSheetLayout& layout = SheetFor(address, font).Layout();
+    if (layout.GetStyle().noPrint) return 0;
+    const int ratio = layout.GetStyle().printFontRatio;
+    return ratio == 100 ? font : std::max(1, font * ratio / 100);
+}
+
+void cuiPrinter::ChooseOrientation(const std::vector<std::string>& addresses) {
+    turned_ = layout_ == cuiPrintLayout::Landscape;
+    if (layout_ != cuiPrintLayout::Fit || page_.width() > page_.height()) return;
+    const int width = PageFrame(nullptr, QFont(), QString(), QString()).width();
+    for (const std::string& address : addresses) {
+        const int font = StartFont(address);
+        if (font > 0 && FittedFont(address, font, width) == 0) {
+            turned_ = true;
+            break;
+        }
     }
+    Release();
+}
+
+int cuiPrinter::LayOut(const std::string& address, std::vector<cuiPrintPage>& pages) {
+    int font = StartFont(address);
+    if (font == 0) return 0;
+    cuiSheet* sheet = &SheetFor(address, font);
     const QRect content = PageFrame(nullptr, QFont(), QString(), QString());
+    std::vector<int> keys;
+    if (layout_ != cuiPrintLayout::Bands) {
+        if (const int fitted = FittedFont(address, font, content.width())) font = fitted;
+        sheet = &SheetFor(address, font);
+        keys = KeyColumns(*sheet);
+    }
     // The bands are cut at the starting font; a font that fitting reached stays.
-    const std::vector<clsBand> columnBands = ColumnBands(*sheet, content.width());
+    const std::vector<clsBand> columnBands = ColumnBands(*sheet, content.width(), keys);
     const std::vector<clsBand> rowBands = RowBands(*sheet, content.height());
     const size_t before = pages.size();
     for (const clsBand& rows : rowBands)
         for (const clsBand& columns : columnBands) {
+            const std::vector<int> repeated = KeysOutside(keys, columns.first, columns.count);
             for (int attempt = 0; attempt < FitAttempts; ++attempt) {
-                const QRect extent = BandExtent(*sheet, content.topLeft(), columns, rows, nullptr);
+                const QRect extent =
+                    BandExtent(*sheet, content.topLeft(), columns, rows, nullptr, repeated);
                 if (extent.right() <= content.right() && extent.bottom() <= content.bottom()) break;
                 const double ratio = std::min(double(content.height()) / extent.height(),
                                               double(content.width()) / extent.width());
@@ -265,9 +371,22 @@ int cuiPrinter::LayOut(const std::string& address, std::vector<cuiPrintPage>& pa
                 font = std::max(1, std::min(font - 1, static_cast<int>(font * ratio)));
                 sheet = &SheetFor(address, font);
             }
-            pages.push_back({address, columns.first, rows.first, columns.count, rows.count, font});
+            pages.push_back(
+                {address, columns.first, rows.first, columns.count, rows.count, font, repeated});
         }
     return static_cast<int>(pages.size() - before);
+}
+
+// The font at which the whole width of the sheet fits the paper's, or 0 when that would be
+// smaller than a readable one.
+int cuiPrinter::FittedFont(const std::string& address, int font, int width) {
+    const int readable = Round(ReadablePoints * Resolution / 72.0);
+    for (int attempt = 0; attempt <= FitAttempts && font >= readable; ++attempt) {
+        const int needed = SheetWidth(SheetFor(address, font));
+        if (needed <= width) return font;
+        font = std::min(font - 1, static_cast<int>(font * double(width) / needed));
+    }
+    return 0;
 }
 
 void cuiPrinter::DrawPage(QPainter& painter, const cuiPrintPage& page, int number, int count) {
@@ -276,7 +395,7 @@ void cuiPrinter::DrawPage(QPainter& painter, const cuiPrintPage& page, int numbe
     const QString title = sheet.TitleLabel()->text();
     const QRect content = PageFrame(&painter, font, title, PageText(number, count));
     BandExtent(sheet, content.topLeft(), {page.firstColumn, page.columns},
-               {page.firstRow, page.rows}, &painter);
+               {page.firstRow, page.rows}, &painter, page.repeated);
 }
 
 QString cuiPrinter::SheetTitle(const cuiPrintPage& page) {
@@ -286,6 +405,7 @@ QString cuiPrinter::SheetTitle(const cuiPrintPage& page) {
 std::vector<cuiPrintPage> cuiLayOutSheets(cuiPrinter& printer,
                                           const std::vector<std::string>& addresses) {
     std::vector<cuiPrintPage> pages;
+    printer.ChooseOrientation(addresses);
     for (const std::string& address : addresses)
         printer.LayOut(address, pages);
     return pages;
@@ -297,6 +417,7 @@ cuiPageWriter::cuiPageWriter(cuiPrinter& printer, QPagedPaintDevice& device, int
     : printer_(printer), device_(device), painter_(std::make_unique<QPainter>()),
       pageCount_(pageCount) {
     printer_.Release();
+    if (printer_.Turned()) device_.setPageOrientation(QPageLayout::Landscape);
     if (!painter_->begin(&device_)) return;
     const double scale = double(device_.logicalDpiY()) / cuiPrinter::Resolution;
     painter_->scale(double(device_.logicalDpiX()) / cuiPrinter::Resolution, scale);

@@ -21,6 +21,18 @@
 class QPagedPaintDevice;
 class QPainter;
 
+// How a sheet wider than the paper is printed. Fit scales the sheet down to the paper's
+// width while its font stays readable, and turns the paper of the job when a sheet fits
+// only so; Landscape always turns it and scales the same way. A sheet still too wide is
+// cut into column bands that each repeat the name and frequency columns. Bands cuts at the
+// chosen font, every band repeating only the fixed columns.
+enum class cuiPrintLayout { Fit = 0, Landscape = 1, Bands = 2 };
+
+// The layout the user chose last ("Print/Layout" in the settings; Fit when none is stored),
+// and storing a new choice.
+cuiPrintLayout cuiStoredPrintLayout();
+void cuiStorePrintLayout(cuiPrintLayout layout);
+
 // One page: the band of a sheet it shows and the font the sheet had when it was fitted.
 struct cuiPrintPage {
     std::string address;
@@ -29,6 +41,7 @@ struct cuiPrintPage {
     int columns = 0;
     int rows = 0;
     int fontHeight = 0;
+    std::vector<int> repeated; // columns outside the band shown with it, in column order
 };
 
 // The texts and measures of a printout, from the catalogue.
@@ -62,7 +75,16 @@ class cuiPrinter {
     // The printer font ("FontSize Printer") in points.
     void SetFontPoints(int points) { fontPoints_ = points; }
     int FontPoints() const { return fontPoints_; }
-    const QSize& PageSize() const { return page_; }
+    // The layout of wide sheets ("Print Layout").
+    void SetLayout(cuiPrintLayout layout) { layout_ = layout; }
+    cuiPrintLayout Layout() const { return layout_; }
+    // The smallest font in points that scaling to the paper's width may reach.
+    static constexpr int ReadablePoints = 6;
+    // Decides, before the sheets of a job are laid out, whether the job's paper is turned.
+    void ChooseOrientation(const std::vector<std::string>& addresses);
+    bool Turned() const { return turned_; }
+    // The paper as the pages are laid out: turned when the job needs it.
+    QSize PageSize() const;
     const cuiSheetServices& Services() const { return services_; }
     QRect Printable() const;
     // The frame around the content: the title line and the footer, with their rules.
@@ -82,6 +104,8 @@ class cuiPrinter {
 
   private:
     cuiSheet& SheetFor(const std::string& address, int fontHeight);
+    int StartFont(const std::string& address);
+    int FittedFont(const std::string& address, int font, int width);
     int BaseFontHeight() const;
     int FrameFontHeight() const;
 
@@ -89,6 +113,8 @@ class cuiPrinter {
     cuiPrintFrame frame_;
     QSize page_;
     int fontPoints_ = 10;
+    cuiPrintLayout layout_ = cuiPrintLayout::Fit;
+    bool turned_ = false;
     std::unique_ptr<cuiSheet> sheet_;
     std::string sheetAddress_;
     int sheetFont_ = 0;

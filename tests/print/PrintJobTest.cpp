@@ -165,13 +165,15 @@ TEST_F(PrintJobTest, ThePreviewWorksFromTheKeyboardAndNamesItsSheet) {
 TEST_F(PrintJobTest, ALargerPrinterFontLaysThePagesOutAgainFromPageOne) {
     program.FillGroup(0, 200);
     lookAtPreview = [this](cuiPreview& preview) {
-        preview.ChangeFontSize(8);
+        // In column bands the font is kept as set (fitting to the paper would scale both).
+        preview.ChangeSetting(8, cuiPrintLayout::Bands);
         const size_t small = preview.Pages().size();
         preview.GoTo(2);
         preview.ChangeFontSize(12);
         EXPECT_GT(preview.Pages().size(), small);
         EXPECT_EQ(preview.CurrentPage(), 0);
         EXPECT_EQ(program.process->Environ().printerFontSize, 12);
+        EXPECT_EQ(cuiStoredPrintLayout(), cuiPrintLayout::Bands);
         return true;
     };
     job.Print({"[St_CNBank]GI_Sheet_MemoryCH,Group 0"}, false);

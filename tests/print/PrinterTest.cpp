@@ -41,10 +41,9 @@ class PrinterTest : public ::testing::Test {
     clsPrintProgram program;
     cuiPrinter printer{program.Services(), program.Frame()};
 
+    // The pages of one sheet, laid out as a print job lays them out.
     std::vector<cuiPrintPage> LayOut(const std::string& address) {
-        std::vector<cuiPrintPage> pages;
-        printer.LayOut(address, pages);
-        return pages;
+        return cuiLayOutSheets(printer, {address});
     }
 
     // Each page drawn on an image of the page's size.
@@ -142,7 +141,8 @@ TEST_F(PrinterTest, ALongGroupTakesMorePagesAndEveryChannelIsPrintedOnce) {
 
 TEST_F(PrinterTest, ASheetWiderThanThePageIsCutIntoColumnBandsThatNeverStartInsideAJoin) {
     program.FillGroup(0, 30);
-    printer.SetPageSize(QSize(420, 1123));
+    printer.SetLayout(cuiPrintLayout::Bands);
+    printer.SetPageSize(QSize(794, 1123));
     const std::vector<cuiPrintPage> pages = LayOut(GroupSheet);
     std::set<int> bands;
     for (const cuiPrintPage& page : pages)
@@ -171,6 +171,11 @@ TEST_F(PrinterTest, ASheetWiderThanThePageIsCutIntoColumnBandsThatNeverStartInsi
             if (page.firstColumn == first) next = first + page.columns;
     }
     EXPECT_EQ(next, sheet->Layout().Columns());
+    // The frequency block's heading runs on, blank in its colour, over the step and mode
+    // columns: no page starts there either.
+    const int row = sheet->Grid().FixedRows();
+    for (int first : bands)
+        EXPECT_NE(sheet->CellAt(first, row).logicId, CL_Mch_TS_Pitch) << "column " << first;
     for (const cuiPrintPage& page : pages)
         EXPECT_EQ(page.fontHeight, pages.front().fontHeight) << "the bands fit at the font";
     ExpectNothingOutside(Render(pages));
@@ -178,6 +183,7 @@ TEST_F(PrinterTest, ASheetWiderThanThePageIsCutIntoColumnBandsThatNeverStartInsi
 
 TEST_F(PrinterTest, ABandTallerThanThePageShrinksTheFontUntilItFits) {
     program.FillGroup(0, 3);
+    printer.SetLayout(cuiPrintLayout::Bands);
     const int fullFont = LayOut(GroupSheet).front().fontHeight;
     printer.SetPageSize(QSize(794, 160));
     const std::vector<cuiPrintPage> pages = LayOut(GroupSheet);
@@ -188,6 +194,97 @@ TEST_F(PrinterTest, ABandTallerThanThePageShrinksTheFontUntilItFits) {
     ExpectNothingOutside(Render(pages));
 }
 
+// The pages written to a PDF file, as text.
+QStringList PrintToPdf(cuiPrinter& printer, const std::vector<cuiPrintPage>& pages) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("pages.pdf"));
+    {
+        QPdfWriter pdf(path);
+        printer.TakePageSize(pdf);
+        cuiPageWriter writer(printer, pdf, int(pages.size()));
+        for (const cuiPrintPage& page : pages)
+            writer.Write(page);
+        writer.Finish();
+    }
+    return PdfPages(path);
+}
+
+TEST_F(PrinterTest, FitPrintsAGroupWhoseWidthFitsTurnedPaperOnOnePageWithEveryHeading) {
+    program.FillGroup(0, 8);
+    auto sheet = cuiCreateSheet(GroupSheet, program.Services(), nullptr);
+    sheet->SetPrinting(true);
+    sheet->Open();
+    const int lastHeading = sheet->Grid().FixedRows() - 1;
+    const std::vector<cuiPrintPage> pages = LayOut(GroupSheet);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_TRUE(printer.Turned());
+    EXPECT_GT(printer.PageSize().width(), printer.PageSize().height());
+    EXPECT_EQ(pages[0].firstColumn + pages[0].columns, sheet->Layout().Columns());
+    EXPECT_GE(pages[0].fontHeight, 8) << "no smaller than 6 points";
+    // Compatibility forms folded: the PDF's text may hold ligatures ("ﬀ" in "Offset").
+    const QString text =
+        PrintToPdf(printer, pages).join(QChar('\f')).normalized(QString::NormalizationForm_KC);
+    ASSERT_EQ(text.count(QChar('\f')), 0) << "one page";
+    for (int column = 0; column < sheet->Layout().Columns(); ++column) {
+        const QString heading =
+            QString::fromStdString(sheet->DisplayText(column, lastHeading)).trimmed();
+        if (!heading.isEmpty() && sheet->Grid().ColumnWidth(column) > 0)
+            EXPECT_TRUE(text.contains(heading)) << heading.toStdString();
+    }
+    ExpectNothingOutside(Render(pages));
+}
+
+TEST_F(PrinterTest, ASheetNoPaperHoldsIsCutIntoBandsThatEachShowTheNameAndFrequency) {
+    program.FillGroup(0, 5);
+    printer.SetPageSize(QSize(420, 560)); // too narrow even turned, at a readable font
+    const std::vector<cuiPrintPage> pages = LayOut(GroupSheet);
+    ASSERT_GT(pages.size(), 1u);
+    auto sheet = cuiCreateSheet(GroupSheet, program.Services(), nullptr);
+    sheet->Open();
+    const int row = sheet->Grid().FixedRows();
+    const auto shown = [&](const cuiPrintPage& page, int logicId) {
+        std::vector<int> columns = page.repeated;
+        for (int n = 0; n < page.columns; ++n)
+            columns.push_back(page.firstColumn + n);
+        for (int column : columns)
+            if (sheet->CellAt(column, row).logicId == logicId) return true;
+        return false;
+    };
+    const QStringList text = PrintToPdf(printer, pages);
+    ASSERT_EQ(text.size(), qsizetype(pages.size()));
+    for (size_t n = 0; n < pages.size(); ++n) {
+        EXPECT_TRUE(shown(pages[n], CL_Mch_Name_Name)) << "page " << n + 1;
+        EXPECT_TRUE(shown(pages[n], CL_Mch_Freq)) << "page " << n + 1;
+        EXPECT_TRUE(text[qsizetype(n)].contains(QStringLiteral("146.012500"))) << "page " << n + 1;
+    }
+    ExpectNothingOutside(Render(pages));
+}
+
+TEST_F(PrinterTest, EachLayoutTurnsThePaperOrKeepsTheFontAsItPromises) {
+    program.FillGroup(0, 8);
+    const int font = 13; // the printer font of 10 points at 96 pixels an inch
+    printer.SetLayout(cuiPrintLayout::Bands);
+    std::vector<cuiPrintPage> pages = LayOut(GroupSheet);
+    EXPECT_FALSE(printer.Turned());
+    ASSERT_GT(pages.size(), 1u) << "the sheet is wider than portrait paper";
+    for (const cuiPrintPage& page : pages) {
+        EXPECT_EQ(page.fontHeight, font);
+        EXPECT_TRUE(page.repeated.empty());
+    }
+    printer.SetLayout(cuiPrintLayout::Landscape);
+    pages = LayOut("[St_Common]GI_Sheet_Common,0"); // a sheet that fits portrait paper
+    EXPECT_TRUE(printer.Turned());
+    EXPECT_GT(printer.PageSize().width(), printer.PageSize().height());
+}
+
+TEST_F(PrinterTest, TheLayoutChosenLastIsRememberedAndFitWhenNoneOrAnUnknownOneIsStored) {
+    EXPECT_EQ(cuiStoredPrintLayout(), cuiPrintLayout::Fit);
+    cuiStorePrintLayout(cuiPrintLayout::Landscape);
+    EXPECT_EQ(cuiStoredPrintLayout(), cuiPrintLayout::Landscape);
+    cmcPlatform::get().settings->writeInt(SettingsScope::User, "Print", "Layout", 7);
+    EXPECT_EQ(cuiStoredPrintLayout(), cuiPrintLayout::Fit);
+}
+
 TEST_F(PrinterTest, ASheetMarkedNotPrintableGivesNoPages) {
     EXPECT_TRUE(LayOut("GI_Sheet_TopPage").empty());
     EXPECT_FALSE(LayOut("[St_Common]GI_Sheet_Common,0").empty());
@@ -195,6 +292,7 @@ TEST_F(PrinterTest, ASheetMarkedNotPrintableGivesNoPages) {
 
 TEST_F(PrinterTest, TheFontFollowsThePrinterFontSetting) {
     program.FillGroup(0, 200);
+    printer.SetLayout(cuiPrintLayout::Bands);
     printer.SetFontPoints(8);
     const std::vector<cuiPrintPage> small = LayOut(GroupSheet);
     printer.SetFontPoints(12);

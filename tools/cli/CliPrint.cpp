@@ -158,6 +158,7 @@ int RunPrint(const CliArgs& args) {
                               indProcess::SettingsKey, {}, indEnviron::Access::ReadOnly);
     cuiPrinter printer(services, cuiPrintFrame::FromCatalogue(catalogue));
     printer.SetFontPoints(settings.printerFontSize);
+    printer.SetLayout(cuiStoredPrintLayout());
     const QPageSize paper(paperName == "A4" ? QPageSize::A4 : QPageSize::Letter);
     printer.SetPageSize(QPageSize::sizePixels(paper.id(), cuiPrinter::Resolution));
     const std::vector<cuiPrintPage> pages = cuiLayOutSheets(printer, addresses);

@@ -347,11 +347,10 @@ void cuiPreview::AskSetting() {
     auto* box = new QVBoxLayout(&dialog);
     auto* sizes = new QComboBox(&dialog);
     // Each size by its number and its points: "1 (8 pt)".
-    const QString points = Line(text, "GI_AppInd_Preview_Setting_Caption", 6);
+    const std::string item = text.GetLine("GI_AppInd_Preview_Setting_Caption", 6);
     for (int n = 1; n <= FontChoices; ++n)
-        sizes->addItem(QStringLiteral("%1 (%2)").arg(n).arg(
-            QString(points).replace(QStringLiteral("%s"),
-                                    QString::number(n - 1 + LowestFontPoints))));
+        sizes->addItem(QString::fromStdString(cmcFillIn(
+            item, {std::to_string(n), std::to_string(n - 1 + LowestFontPoints)})));
     sizes->setCurrentIndex(
         std::clamp(printer_.FontPoints() - LowestFontPoints, 0, FontChoices - 1));
     auto* layouts = new QComboBox(&dialog);

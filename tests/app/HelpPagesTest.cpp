@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 const char* const Languages[] = {"en", "ja"};
 const char* const OtherPages[] = {"index.html",     "getting-started.html", "csv.html",
                                   "presets.html",   "printing.html",        "command-line.html",
-                                  "simulator.html", "troubleshooting.html"};
+                                  "simulator.html", "troubleshooting.html", "screen-reader.html"};
 
 fs::path HelpFolder() {
     return testenv::dataFolder().parent_path().parent_path() / "help";

@@ -31,6 +31,7 @@ def steps(language):
     def say(english, japanese):
         return english if en else japanese
 
+    ended = say("Clone Read ended", "クローン読み込みが終わりました")
     return [
         Step("tree to the sheet", ["Down", "Right", "Down", "Right", "Down"], ["Initial"]),
         # Orca reads a new row whole: it starts with the channel's number.
@@ -60,6 +61,9 @@ def steps(language):
         Step("Find what is not there", ["ctrl+a", "type:999.9", "Return"],
              [say("Not found", "見つかりません")]),
         Step("Escape closes the find bar", ["Escape"], ["145.000000"]),
+        # Clone > Read: the changes are not saved, the receiver is read to its end.
+        Step("Clone Read", ["alt+c", "r"], [say("Save changes", "保存")]),
+        Step("not saved, the receiver read", ["n"], [ended], until=ended, settle=1.5),
     ]
 
 

@@ -100,7 +100,7 @@ TEST_F(ArrangeCliTest, EditRowsGivesTheValueToEachRowAndAsksOnce) {
     // row is asked once, and without --yes the edit is refused whole.
     const std::string before = Bytes(file_);
     const CliRun numbers = Edit("--cell CL_Mch_Name_Num --rows 0-2 --text 7");
-    EXPECT_EQ(numbers.status, 1) << numbers.errors;
+    EXPECT_EQ(numbers.status, 5) << numbers.errors;
     const std::string question = "Are you sure to overwrite?";
     const size_t asked = numbers.errors.find(question);
     ASSERT_NE(asked, std::string::npos) << numbers.errors;

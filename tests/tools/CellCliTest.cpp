@@ -83,17 +83,17 @@ TEST_F(CellCliTest, EditsAreSnappedStoredAndReadBackFromTheFile) {
     EXPECT_EQ(Edit("common", "CL_Common_RLINK_Address", 0, "--text 7f").output, "7F\n");
 }
 
-TEST_F(CellCliTest, ARefusedQuestionLeavesTheFileAsItWasAndExitsWithOne) {
+TEST_F(CellCliTest, ARefusedQuestionLeavesTheFileAsItWasAndExitsNotConfirmed) {
     ASSERT_EQ(Edit("group:0", "CL_Mch_Name_Num", 0, "--text 7").status, 0);
     const std::string before = testenv::readFile(file_);
     const CliRun refused = Edit("group:0", "CL_Mch_Name_Num", 1, "--text 7");
-    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.status, 5);
     EXPECT_NE(refused.errors.find("The number has been already used."), std::string::npos);
     EXPECT_EQ(testenv::readFile(file_), before);
     EXPECT_EQ(Cell("group:0", "CL_Mch_Name_Num", 1).output, "\n");
     // Nothing is written to -o either.
     const std::string out = folder_.file("out.tcf");
-    EXPECT_EQ(Edit("group:0", "CL_Mch_Name_Num", 1, "--text 7 -o " + out).status, 1);
+    EXPECT_EQ(Edit("group:0", "CL_Mch_Name_Num", 1, "--text 7 -o " + out).status, 5);
     EXPECT_FALSE(std::filesystem::exists(out));
 
     const CliRun accepted = Edit("group:0", "CL_Mch_Name_Num", 1, "--text 7 --yes");
@@ -102,12 +102,12 @@ TEST_F(CellCliTest, ARefusedQuestionLeavesTheFileAsItWasAndExitsWithOne) {
     EXPECT_EQ(Cell("group:0", "CL_Mch_Name_Num", 0).output, "\n");
 }
 
-// A limit the logic shows as an error refuses the edit like a Cancel: exit 1, no save.
-TEST_F(CellCliTest, AnEditRefusedByALimitExitsWithOneAndLeavesTheFile) {
+// A limit the logic shows as an error refuses the edit: exit 3, no save.
+TEST_F(CellCliTest, AnEditRefusedByALimitExitsRefusedAndLeavesTheFile) {
     MakeFullFile(file_);
     const std::string before = testenv::readFile(file_);
     const CliRun refused = Edit("group:15", "CL_Mch_Freq", 100, "--text 146 --yes");
-    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.status, 3);
     EXPECT_NE(refused.errors.find("The number of channels exceeds."), std::string::npos);
     EXPECT_EQ(testenv::readFile(file_), before);
 }
@@ -149,11 +149,11 @@ TEST_F(CellCliTest, EditCommandsRunOnRowsAsThePopupMenuRunsThem) {
         std::vector<std::string> rows; // group 0 afterwards, its new row included
     } steps[] = {
         {"--command Up --rows 2", 0, {f145, f146, f430, f144, none}},
-        {"--command Delete --rows 0-1", 1, {f145, f146, f430, f144, none}},
+        {"--command Delete --rows 0-1", 5, {f145, f146, f430, f144, none}},
         {"--command Delete --rows 0-1 --yes", 0, {f430, f144, none}},
         {"--command Paste --from 1 --rows 0 --yes", 0, {f144, f144, none}},
-        {"--command Down --rows 1", 1, {f144, f144, none}},        // the last row goes nowhere
-        {"--command Clear --rows 0 --yes", 1, {f144, f144, none}}, // not in this menu
+        {"--command Down --rows 1", 3, {f144, f144, none}},        // the last row goes nowhere
+        {"--command Clear --rows 0 --yes", 3, {f144, f144, none}}, // not in this menu
         {"--command Copy --rows 0-1", 0, {f144, f144, none}},
         {"--command Bogus --rows 0", 64, {f144, f144, none}},
         {"--command Delete --rows 0-7 --yes", 64, {f144, f144, none}},

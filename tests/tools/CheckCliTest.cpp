@@ -88,7 +88,7 @@ TEST(CheckCliTest, ADamagedFileGivesItsCodeAndText) {
         const std::string path = folder.file(std::string(c.name) + ".tcf");
         if (c.code != 1) testenv::writeFile(path, c.bytes);
         const CliRun run = RunCli("check " + path, folder);
-        EXPECT_EQ(run.status, c.code) << c.name;
+        EXPECT_EQ(run.status, 2) << c.name; // every file error is trouble
         EXPECT_EQ(run.errors, std::string("File error.\n\n") + c.text + "\n") << c.name;
     }
 }
@@ -97,7 +97,7 @@ TEST(CheckCliTest, ADamagedFileGivesItsCodeAndText) {
 TEST(CheckCliTest, AnEndlessDeviceIsIllegalData) {
     TempFolder folder;
     const CliRun run = RunCli("check /dev/zero", folder);
-    EXPECT_EQ(run.status, 6);
+    EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.errors, "File error.\n\nIllegal data.\n");
 }
 

@@ -252,7 +252,7 @@ TEST_P(CloneBackupFaultEndToEnd, SendsNothing) {
     SimProcess sim(simArgs);
     const CloneToolResult result =
         Cli({"write", "--port", sim.Port(), "--destination", "0", "--yes", source});
-    EXPECT_EQ(result.status, GetParam().code) << result.err;
+    EXPECT_EQ(result.status, 6) << "clone code " << GetParam().code << ": " << result.err;
     EXPECT_NE(result.err.find("could not be backed up, so nothing was written"), std::string::npos)
         << result.err;
     EXPECT_FALSE(std::filesystem::exists(saved));
@@ -351,7 +351,7 @@ std::string TracedBytes(const std::string& trace, char direction) {
 }
 
 TEST_F(CloneEndToEnd, TraceOfAnInformationExchangeShowsRequestEchoAndAnswer) {
-    SimProcess sim({});
+    SimProcess sim(std::vector<std::string>{});
     const std::string trace = temp.file("trace.txt");
     const CloneToolResult result = Cli({"info", "--port", sim.Port(), "--trace", trace});
     ASSERT_EQ(result.status, 0) << result.err;
@@ -372,23 +372,37 @@ TEST_F(CloneEndToEnd, ATraceFileThatCannotBeWrittenStopsBeforeTheLineOpens) {
     const CloneToolResult result =
         Cli({"write", "--port", sim.Port(), "--destination", "0", "--yes", "--trace",
              temp.file("no-such-folder/trace.txt"), source});
-    EXPECT_EQ(result.status, 64);
+    EXPECT_EQ(result.status, 2);
     EXPECT_NE(result.err.find("cannot write the trace file"), std::string::npos) << result.err;
     EXPECT_FALSE(std::filesystem::exists(saved));
     EXPECT_TRUE(Backups().empty());
 }
 
+// Nothing could confirm the write: it is refused at once, before the receiver is read.
 TEST_F(CloneEndToEnd, WriteWithoutYesAndWithoutATerminalSendsNothing) {
     const std::string source = MakeDocumentFile("source.tcf");
     const std::string saved = temp.file("saved.tcf");
     SimProcess sim({"--save", saved});
+    const std::string trace = temp.file("trace.txt");
     const CloneToolResult result =
-        Cli({"write", "--port", sim.Port(), "--destination", "0", source});
-    EXPECT_NE(result.status, 0);
-    EXPECT_NE(result.err.find("Write to receiver. Are you sure?"), std::string::npos);
-    // The plan came first, from the backup read.
-    EXPECT_NE(result.out.find("1 channel changed."), std::string::npos) << result.out;
+        Cli({"write", "--port", sim.Port(), "--destination", "0", "--trace", trace, source});
+    EXPECT_EQ(result.status, 5);
+    EXPECT_NE(result.err.find("write needs --yes"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("Are you sure?"), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_FALSE(std::filesystem::exists(trace)); // the port was never opened
+    EXPECT_TRUE(Backups().empty());
     EXPECT_FALSE(std::filesystem::exists(saved));
+}
+
+// With --yes nothing is asked: the question is not printed.
+TEST_F(CloneEndToEnd, WriteWithYesAsksNothing) {
+    const std::string source = MakeDocumentFile("source.tcf");
+    SimProcess sim(std::vector<std::string>{});
+    const CloneToolResult result =
+        Cli({"write", "--port", sim.Port(), "--destination", "0", "--yes", "--no-backup", source});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err.find("Are you sure"), std::string::npos) << result.err;
 }
 
 // --plan reads the receiver, prints what a write would change and sends nothing; the exit
@@ -466,7 +480,7 @@ TEST_F(CloneEndToEnd, WriteRefusesDataWithErrors) {
     SimProcess sim({"--save", saved});
     const CloneToolResult result =
         Cli({"write", "--port", sim.Port(), "--destination", "0", "--yes", source});
-    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.status, 3);
     EXPECT_NE(result.err.find("Setting error is found."), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("group:0 row 0: error: frequency"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(saved));
@@ -505,7 +519,8 @@ TEST_P(CloneFaultEndToEnd, EndsWithItsCodeAndMessageAndLeavesTheFileAlone) {
     args.push_back(fault.write ? source : out);
     const CloneToolResult result = Cli(args);
 
-    EXPECT_EQ(result.status, fault.code) << result.err;
+    // Every clone failure has one exit status; the message tells them apart.
+    EXPECT_EQ(result.status, 6) << "clone code " << fault.code << ": " << result.err;
     EXPECT_NE(result.err.find(fault.head), std::string::npos) << result.err;
     if (fault.code != 13) {
         EXPECT_NE(result.err.find("Check the following:"), std::string::npos);
@@ -564,7 +579,7 @@ TEST_F(CloneEndToEnd, AMissingPortIsNamedInTheMessage) {
     const std::string out = temp.file("out.tcf");
     const CloneToolResult result =
         Cli({"read", "--port", "/dev/no-such-port", "--destination", "0", out});
-    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.status, 6);
     EXPECT_NE(result.err.find("Cannot access /dev/no-such-port."), std::string::npos) << result.err;
     EXPECT_FALSE(std::filesystem::exists(out));
 }

@@ -49,7 +49,7 @@ TEST_F(CorrectionCli, EditUnderAnotherDestinationSavesOnlyWithYes) {
                              "--text 145.5 -o " +
                              File("out.tcf");
     const CliRun refused = Run(edit);
-    EXPECT_EQ(refused.status, 1) << refused.errors;
+    EXPECT_EQ(refused.status, 5) << refused.errors;
     EXPECT_FALSE(Exists("out.tcf"));
     EXPECT_EQ(testenv::readFile(File("jp.tcf")), original);
     // The summary, then the records in the compare's words: the lost names as they were.

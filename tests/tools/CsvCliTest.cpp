@@ -30,7 +30,8 @@ TEST_F(CsvCli, ImportedChannelsComeBackOutOfTheSavedFile) {
                                        "0,156.8,FM,Distress\r\n1,0.1,FM,Bad\r\n");
     CliRun run = Run("import " + File("a.tcf") + " --sheet group:0 --overwrite --yes " +
                      File("in.csv") + " -o " + File("b.tcf"));
-    EXPECT_EQ(run.status, 0) << run.errors;
+    // The row it could not read is left out: partly done, the rest saved.
+    EXPECT_EQ(run.status, 4) << run.errors;
     EXPECT_NE(run.errors.find("Some channels are read as blank"), std::string::npos);
     ASSERT_EQ(Run("export " + File("b.tcf") + " --sheet group:0 " + File("out.csv")).status, 0);
     const std::string out = testenv::readFile(File("out.csv"));
@@ -47,18 +48,18 @@ TEST_F(CsvCli, OverwriteWithoutYesAndBadInputChangeNothing) {
     EXPECT_EQ(Run("import " + File("a.tcf") + " --sheet group:0 --overwrite " + File("in.csv") +
                   " -o " + File("b.tcf"))
                   .status,
-              1);
+              5); // not confirmed
     EXPECT_FALSE(Exists("b.tcf"));
 
     testenv::writeFile(File("bad.csv"), "CH No;Freq\r\n0;150\r\n");
     CliRun run = Run("import " + File("a.tcf") + " --sheet group:0 --add " + File("bad.csv") +
                      " -o " + File("b.tcf"));
-    EXPECT_EQ(run.status, 6);
+    EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.errors, "File error.\n\nIllegal data.\n");
     EXPECT_FALSE(Exists("b.tcf"));
 
     EXPECT_EQ(Run("import " + File("a.tcf") + " --sheet group:0 --add " + File("none.csv")).status,
-              1);
+              2);
 
     // A named pipe nobody writes to is no channel list or preset; it must not hang.
     ASSERT_EQ(mkfifo(File("pipe.csv").c_str(), 0600), 0);
@@ -66,7 +67,7 @@ TEST_F(CsvCli, OverwriteWithoutYesAndBadInputChangeNothing) {
          {"import " + File("a.tcf") + " --sheet group:0 --add " + File("pipe.csv"),
           "preset " + File("a.tcf") + " " + File("pipe.csv") + " --all --add"}) {
         run = Run(command + " -o " + File("b.tcf"));
-        EXPECT_EQ(run.status, 6) << command;
+        EXPECT_EQ(run.status, 2) << command;
         EXPECT_EQ(run.errors, "File error.\n\nIllegal data.\n") << command;
     }
     EXPECT_FALSE(Exists("b.tcf"));
@@ -99,7 +100,7 @@ TEST_F(CsvCli, PresetReplacesTheBanks) {
     EXPECT_EQ(
         Run("preset " + File("a.tcf") + " " + preset + " --all --overwrite -o " + File("c.tcf"))
             .status,
-        1);
+        5);
     EXPECT_FALSE(Exists("c.tcf"));
 }
 
@@ -117,7 +118,7 @@ TEST_F(CsvCli, PresetByNameIsTheInstalledOne) {
         EXPECT_EQ(testenv::readFile(File("name.tcf")), testenv::readFile(File("path.tcf"))) << name;
     }
     CliRun unknown = Run("preset " + File("a.tcf") + " Atlantis" + tail + File("x.tcf"));
-    EXPECT_EQ(unknown.status, 1);
+    EXPECT_EQ(unknown.status, 2);
     EXPECT_NE(unknown.errors.find("Cannot open the file."), std::string::npos) << unknown.errors;
     EXPECT_FALSE(Exists("x.tcf"));
 }

@@ -334,8 +334,7 @@ TEST_F(DiffTest, CliRefusesAWrongCommandLineAndNamesAFileItCannotRead) {
     EXPECT_EQ(RunPelhamCli("diff --port /dev/null " + a + " " + a, temp).status, 64);
     testenv::writeFile(temp.file("bad.tcf"), "not a clone data file\r\n");
     const CliRun bad = RunPelhamCli("diff --destination 0 " + a + " " + temp.file("bad.tcf"), temp);
-    EXPECT_NE(bad.status, 0);
-    EXPECT_NE(bad.status, 1);
+    EXPECT_EQ(bad.status, 2);
     EXPECT_EQ(bad.output, "");
     EXPECT_FALSE(bad.errors.empty());
 }
@@ -366,7 +365,7 @@ TEST_F(DiffTest, CliReportsAReceiverThatCannotBeRead) {
         RunCloneTool({(testenv::binaryFolder() / "pelham-cli").string(), "diff", "--destination",
                       "0", "--port", sim.Port(), a},
                      {"XDG_CONFIG_HOME=" + temp.path().string()});
-    EXPECT_EQ(result.status, 5) << result.err;
+    EXPECT_EQ(result.status, 6) << result.err;
     EXPECT_NE(result.err.find("No answer from receiver."), std::string::npos);
     EXPECT_EQ(result.out, "");
 }

@@ -113,8 +113,8 @@ TEST_F(PrintCli, BadCommandLinesAndFilesAreRefusedAndAnOldPdfIsKept) {
         {"print " + a + " --sheet group:7 -o " + File("old.pdf"), 64},
         {"print " + a + " --sheet group:x -o " + File("old.pdf"), 64},
         {"print " + a + " --sheet nothing -o " + File("old.pdf"), 64},
-        {"print " + File("none.tcf") + " --all -o " + File("old.pdf"), 1},
-        {"print " + a + " --all -o " + File("no/such/folder.pdf"), 1},
+        {"print " + File("none.tcf") + " --all -o " + File("old.pdf"), 2},
+        {"print " + a + " --all -o " + File("no/such/folder.pdf"), 2},
     };
     for (const Case& c : cases) {
         const CliRun run = Run(c.arguments);

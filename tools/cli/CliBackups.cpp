@@ -36,7 +36,7 @@ int RunBackups(const CliArgs& args) {
 }
 
 const CliRegistration
-    registration({"backups", "[FILE.tcf]", RunBackups,
+    registration({"backups", "[FILE.tcf]", "", RunBackups,
                   "Lists the receiver's backups, newest first, each \"sent\" when "
                   "a write followed it; with a file, how many differences each "
                   "has from it."});

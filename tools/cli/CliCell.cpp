@@ -24,8 +24,8 @@
 
 namespace {
 
-// Exit status of an edit whose question was answered Cancel.
-constexpr int ExitRefused = 1;
+// Exit status of an edit refused by a limit or a command the menu does not offer.
+constexpr int ExitRefused = Exit_Refused;
 
 // A sheet named on the command line: the cell type of its rows, the set it shows and the
 // index of its first row.
@@ -103,15 +103,20 @@ class CliRefusalWatch : public cmcMessageBox {
                                ? previous_.messages->show(text, caption, icon, buttons)
                                : (buttons == MsgButtons::Ok ? answer::Ok : answer::Cancel);
         if (buttons != MsgButtons::Ok && answer != answer::Ok && answer != answer::Yes)
-            refused_ = true;
-        if (icon == MsgIcon::Error) refused_ = true;
+            cancelled_ = true;
+        if (icon == MsgIcon::Error) limited_ = true;
         return answer;
     }
-    bool Refused() const { return refused_; }
+    // 0, Exit_Refused for an error box (a limit), Exit_NotConfirmed for a question
+    // answered Cancel.
+    int Status() const {
+        return limited_ ? Exit_Refused : cancelled_ ? Exit_NotConfirmed : Exit_Ok;
+    }
 
   private:
     cmcPlatform previous_;
-    bool refused_ = false;
+    bool cancelled_ = false;
+    bool limited_ = false;
 };
 
 indCellLogic MakeLogic(CliDocument& document, datClipCh& clipboard, std::string* openedList,
@@ -223,16 +228,18 @@ std::optional<int> ChoiceValue(indCellLogic& logic, const std::string& list,
 }
 
 // Runs an edit under the refusal watch. A question answered Cancel or an error box (a
-// limit) ends it with nothing saved: the file stays as it was.
-bool RefusedEdit(const std::function<void()>& run) {
-    bool refused = false;
+// limit) ends it with nothing saved: the file stays as it was. 0, or the exit status of
+// the refusal.
+int RefusedEdit(const std::function<void()>& run) {
+    int status = Exit_Ok;
     {
         const CliRefusalWatch watch;
         run();
-        refused = watch.Refused();
+        status = watch.Status();
     }
-    if (refused) std::fprintf(stderr, "pelham-cli: the edit was refused; the file is unchanged\n");
-    return refused;
+    if (status != Exit_Ok)
+        std::fprintf(stderr, "pelham-cli: the edit was refused; the file is unchanged\n");
+    return status;
 }
 
 // The popup menu's edit commands, by the names --command takes.
@@ -400,7 +407,7 @@ int RunCommandEdit(const CliArgs& args, CliDocument& document, indCellLogic& log
     if (args.value("--from") && !(from = ParseRows(org, sheet, *args.value("--from"))))
         return CliUsageError("edit", "--from takes FIRST[-LAST], rows of the sheet");
     bool offered = true;
-    const bool refused = RefusedEdit([&] {
+    const int refused = RefusedEdit([&] {
         if (from) {
             cmcCellCapsule copy;
             WidenToWholeNames(org, sheet, cell.logicId, *from, copy);
@@ -410,7 +417,7 @@ int RunCommandEdit(const CliArgs& args, CliDocument& document, indCellLogic& log
         WidenToWholeNames(org, sheet, cell.logicId, *rows, capsule);
         offered = offered && RunEditCommand(logic, cell, *rows, editCommand.operation, capsule);
     });
-    if (refused) return ExitRefused;
+    if (refused != Exit_Ok) return refused;
     if (!offered) {
         std::fprintf(stderr, "pelham-cli: %s is not offered on these rows; the file is unchanged\n",
                      editCommand.name);
@@ -482,7 +489,8 @@ int RunCellCommand(const CliArgs& args, const char* command, bool edit) {
         status != 0)
         return status;
     int action = cellAction::None;
-    if (RefusedEdit([&] { RunCell(logic, cell, capsule, &action); })) return ExitRefused;
+    if (int refused = RefusedEdit([&] { RunCell(logic, cell, capsule, &action); }))
+        return refused;
     if (action == cellAction::OpenEditor)
         std::fprintf(stderr, "pelham-cli: the key opens the editor; give --text to commit\n");
     PrintCell(logic, cell);
@@ -497,7 +505,7 @@ int RunEdit(const CliArgs& args) {
 }
 
 const CliRegistration cellRegistration({"cell", "FILE.tcf --sheet SHEET --cell CL_NAME --index ROW",
-                                        RunCell,
+                                        "--sheet= --cell= --index=", RunCell,
                                         "Prints a cell as the grid shows it, then its marks."});
 const CliRegistration editRegistration(
     {"edit",
@@ -505,6 +513,7 @@ const CliRegistration editRegistration(
      "VALUE) | --rows FIRST[-LAST] (--text TEXT | --choose VALUE) | --command "
      "Copy|Paste|Up|Down|Clear|Delete|Insert --rows FIRST[-LAST] [--from FIRST[-LAST]]) "
      "[--yes] [-o OUT.tcf]",
+     "--sheet= --cell= --index= --text= --key= --choose= --rows= --command= --from= --yes -o=",
      RunEdit,
      "Runs one cell action or row command through the cell logic and saves. With --rows,\n"
      "--text or --choose gives the value to every row of the selection, as the grid does\n"
@@ -601,7 +610,7 @@ int RunSort(const CliArgs& args) {
             asked = true;
             return std::optional<clsSortRequest>(request);
         });
-    if (RefusedEdit([&] { RunCell(logic, cell, capsule); })) return ExitRefused;
+    if (int refused = RefusedEdit([&] { RunCell(logic, cell, capsule); })) return refused;
     if (!asked) {
         std::fprintf(stderr,
                      "pelham-cli: the list has fewer than two rows; the file is unchanged\n");
@@ -652,20 +661,26 @@ int RunFill(const CliArgs& args) {
     const CliSheetAnswer answer(document.Events(), *sheet);
     datClipCh clipboard;
     const int before = org.ChannelsOfGroup(sheet->set);
+    const int position = rows->low - org.FirstChannelOfGroup(sheet->set);
     const auto asked = [request](const clsFillOffer&) { return std::optional(request); };
     indCellLogic logic = MakeLogic(document, clipboard, nullptr, nullptr, asked);
     // A limit that ends the series early is reported; what was filled is saved.
     RunCell(logic, cell, capsule);
-    std::printf("%d channels in the group, %d added\n", org.ChannelsOfGroup(sheet->set),
-                org.ChannelsOfGroup(sheet->set) - before);
-    return document.Save(args.value("-o").value_or(path));
+    const int added = org.ChannelsOfGroup(sheet->set) - before;
+    const int filled = std::min(request.count, std::max(0, before - position)) + added;
+    std::printf("%d channels in the group, %d added\n", org.ChannelsOfGroup(sheet->set), added);
+    if (int status = document.Save(args.value("-o").value_or(path)); status != 0) return status;
+    if (filled >= request.count) return Exit_Ok;
+    std::fprintf(stderr, "pelham-cli: the series stopped at a limit: %d of %d channels filled\n",
+                 filled, request.count);
+    return Exit_Partial;
 }
 
 const CliRegistration fillRegistration(
     {"fill",
      "FILE.tcf --sheet group:N --rows FIRST[-LAST] --start MHZ --step MHZ [--count N] "
      "[--name TEXT [--first N]] [--yes] [-o OUT.tcf]",
-     RunFill,
+     "--sheet= --rows= --start= --step= --count= --name= --first= --yes -o=", RunFill,
      "Fills a series as Edit > Fill Series... does: from the first row of --rows, --count\n"
      "channels (the rows of --rows unless given) take --start, --start + --step, ...; past\n"
      "the last channel they are added on the New row, within the limits of a group. With\n"
@@ -675,7 +690,7 @@ const CliRegistration sortRegistration(
     {"sort",
      "FILE.tcf --sheet SHEET --by frequency|name|mode|CL_NAME [--descending] [--within-names] "
      "[--rows FIRST[-LAST]] [--yes] [-o OUT.tcf]",
-     RunSort,
+     "--sheet= --by= --descending --within-names --rows= --yes -o=", RunSort,
      "Sorts a list as Edit > Sort... does, stable: the channels of a group (names move whole,\n"
      "by their first channel; --within-names sorts the channels inside each name too), the\n"
      "program-search edges (the links follow their edges) or the entries of a bank. --rows\n"

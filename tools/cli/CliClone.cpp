@@ -1,5 +1,5 @@
 // pelham-cli info, read and write: the receiver over the cloning cable, through the same
-// clone session as the program. The exit status is the clone result code.
+// clone session as the program. Every clone failure exits with Exit_Receiver.
 
 #include "CliCloneSession.h"
 #include "CliDocument.h"
@@ -52,14 +52,16 @@ int RunInfo(const CliArgs& args) {
 
 int RunRead(const CliArgs& args) {
     if (auto usage = CheckPort("read", args)) return *usage;
-    if (args.positional.size() != 1) return CliUsageError("read", "one output file is needed");
+    const auto out = args.output(0);
+    if (args.positional.size() != (args.value("-o") ? 0u : 1u) || !out || out->empty())
+        return CliUsageError("read", "one output file is needed");
     CliDocument document; // the destination of the run; the image comes from the receiver
     if (int status = document.TakeDestination(args, "read"); status != 0) return status;
     cmcEeprom image;
     if (int code = ReadReceiver(args, document.Destination().Index(), image); code != 0)
         return code;
     // The output file is written only from a complete, checked image.
-    return WriteDocumentFile(args.positional[0], image);
+    return CliFileExit(WriteDocumentFile(*out, image));
 }
 
 // The data checks of a Clone Write: errors refuse the write (false); otherwise question
@@ -132,10 +134,17 @@ constexpr const char* StepLabels[] = {"backup", "writing", "verifying"};
 int RunWrite(const CliArgs& args) {
     if (auto usage = CheckPort("write", args)) return *usage;
     if (args.positional.size() != 1) return CliUsageError("write", "one input file is needed");
+    // Without --yes only a terminal can confirm: refused before anything is read.
+    const bool confirmed = args.has("--yes");
+    if (!confirmed && !args.has("--plan") && !isatty(STDIN_FILENO)) {
+        std::fprintf(stderr, "pelham-cli: write needs --yes when standard input is not a "
+                             "terminal; nothing was read or written\n");
+        return Exit_NotConfirmed;
+    }
     CliDocument document;
     if (int code = document.Open(args, "write", args.positional[0]); code != 0) return code;
     std::string question;
-    if (!CheckWriteData(document.Organisation(), question)) return 1;
+    if (!CheckWriteData(document.Organisation(), question)) return Exit_Refused;
     clsWritePlanInput planInput;
     cmcEeprom image;
     planInput.replaced = WritableCopy(document, image);
@@ -151,15 +160,14 @@ int RunWrite(const CliArgs& args) {
         planInput.receiver = &receiver;
         const clsWritePlan plan = BuildWritePlan(planInput);
         PrintPlan(plan);
-        return plan.receiverChanges ? 1 : 0;
+        return plan.receiverChanges ? Exit_Differ : Exit_Ok;
     }
     // With --yes nothing is asked; else the plan is printed before the question, once the
     // backup has read the receiver.
-    if (args.has("--yes") && !Ask(question)) return 1;
     cmcGTex& text = cmcGTex::Process();
     const std::string title = text.GetText("GI_Sys_AppTitle");
     indSafeWrite::Options options = SafetyOptions(args, document);
-    if (!args.has("--yes"))
+    if (!confirmed)
         options.beforeWrite = [&](const cmcEeprom* receiver) {
             planInput.receiver = receiver;
             PrintPlan(BuildWritePlan(planInput));
@@ -177,7 +185,7 @@ int RunWrite(const CliArgs& args) {
             std::fprintf(stderr, "verified: the receiver holds what was written\n");
         if (code == clonecode::Ok)
             cmcMessage(text.GetLines("GI_Mess_CloneWrite_Succeeded"), title, MsgIcon::Information);
-        CliClone::Done(code == safecode::Cancelled ? 1 : code);
+        CliClone::Done(code);
     };
     clone.Session().StartInformation([&](dst_CDrv_Result& result) {
         if (result.code != clonecode::Ok) return CliClone::Done(result.code);
@@ -186,13 +194,15 @@ int RunWrite(const CliArgs& args) {
     return clone.Run();
 }
 
-const CliRegistration info({"info", "--port PATH [--trace FILE]", RunInfo,
+const CliRegistration info({"info", "--port PATH [--trace FILE]", "--port= --trace=", RunInfo,
                             "Shows the receiver's model, destination and flags."});
-const CliRegistration read({"read", "--port PATH [--high-speed] [--trace FILE] OUT.tcf", RunRead,
+const CliRegistration read({"read", "--port PATH [--high-speed] [--trace FILE] (OUT.tcf | -o OUT.tcf)",
+                            "--port= --high-speed --trace= -o=", RunRead,
                             "Reads the receiver's memory into a clone data file."});
 const CliRegistration write({"write",
                              "--port PATH [--high-speed] [--yes] [--no-backup] [--verify] "
                              "[--plan] [--trace FILE] FILE.tcf",
+                             "--port= --high-speed --yes --no-backup --verify --plan --trace=",
                              RunWrite,
                              "Writes a clone data file (or a backup) into the receiver; --plan "
                              "prints what would change and sends nothing (exit 0 when nothing "

@@ -1,5 +1,7 @@
 #include "CliCloneSession.h"
 
+#include "app/indCloneSafety.h"
+
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -30,6 +32,23 @@ class CliProgressBar : public indCloneProgressView {
     int shown_ = -1;
 };
 
+// The exit status of a session's end: every clone failure is the receiver's or the cable's
+// (its message says which); the steps around a write keep their own.
+int CloneExit(int code) {
+    switch (code) {
+    case clonecode::Ok:
+        return Exit_Ok;
+    case safecode::BackupNotSaved:
+        return Exit_BackupSave;
+    case safecode::VerifyFailed:
+        return Exit_VerifyDiffers;
+    case safecode::Cancelled:
+        return Exit_NotConfirmed;
+    default:
+        return Exit_Receiver;
+    }
+}
+
 std::shared_ptr<cmcSerialTrace> OpenTrace(const std::string& path, std::string& error) {
     if (path.empty()) return nullptr;
     return cmcSerialTrace::Create(path, error);
@@ -50,7 +69,7 @@ CliClone::CliClone(const CliArgs& args, bool testDestination, int destination)
     session_.InstallImageCheck([](dst_CDrv_Result& result) {
         if (result.code == clonecode::Ok) result.code = CheckReceivedImage(result);
     });
-    if (isatty(STDERR_FILENO))
+    if (isatty(STDERR_FILENO) && CliTalk() != CliVerbosity::Quiet)
         session_.SetProgressFactory(
             [this] { return std::make_unique<CliProgressBar>(progressLabel_); });
 }
@@ -59,9 +78,9 @@ int CliClone::Run() {
     if (!traceError_.empty()) {
         std::fprintf(stderr, "pelham-cli: cannot write the trace file %s: %s\n", tracePath_.c_str(),
                      traceError_.c_str());
-        return ExitUsage;
+        return Exit_Trouble;
     }
-    return QCoreApplication::exec();
+    return CloneExit(QCoreApplication::exec());
 }
 
 void CliClone::Done(int code) {

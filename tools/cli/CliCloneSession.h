@@ -22,8 +22,8 @@ class CliClone {
     void SetProgressLabel(std::string label) { progressLabel_ = std::move(label); }
     const indReceiverInfo& Info() const { return info_; }
 
-    // Runs the event loop until Done(); ExitUsage, with nothing sent, when the trace file
-    // cannot be written.
+    // Runs the event loop until Done(); the exit status of the code Done() was given, or
+    // Exit_Trouble, with nothing sent, when the trace file cannot be written.
     int Run();
     static void Done(int code);
 
@@ -42,5 +42,5 @@ class CliClone {
 };
 
 // Reads the whole receiver on --port into image (information phase, then the read, with
-// the image check). 0 or the clone result code, its message shown.
+// the image check). 0 or the exit status of the failure, its message shown.
 int ReadReceiver(const CliArgs& args, int destination, cmcEeprom& image);

@@ -1,6 +1,7 @@
 // pelham-cli diff (A.tcf | --port PATH) B.tcf: what differs between two clone data files,
 // or between the receiver and a file, one line per difference in the sheets' terms. Exit
-// status 0 when they are equal, 1 when they differ, else the file or clone result code.
+// status 0 when they are equal, Exit_Differ when they differ, Exit_Trouble for a file that
+// cannot be read, Exit_Receiver for a failed read of the receiver.
 
 #include "CliCloneSession.h"
 #include "CliDocument.h"
@@ -11,8 +12,6 @@
 #include <cstdio>
 
 namespace {
-
-constexpr int ExitDifferent = 1;
 
 // The first side: a file, or the receiver on --port read whole and adopted as Clone Read
 // adopts it.
@@ -43,11 +42,12 @@ int RunDiff(const CliArgs& args) {
         DiffDocuments(first.Organisation(), second.Organisation(), options);
     for (const clsImageDifference& difference : differences)
         std::printf("%s\n", difference.Text().c_str());
-    return differences.empty() ? 0 : ExitDifferent;
+    return differences.empty() ? Exit_Ok : Exit_Differ;
 }
 
 const CliRegistration
-    registration({"diff", "(A.tcf | --port PATH [--high-speed] [--trace FILE]) B.tcf", RunDiff,
+    registration({"diff", "(A.tcf | --port PATH [--high-speed] [--trace FILE]) B.tcf",
+                  "--port= --high-speed --trace=", RunDiff,
                   "Lists the differences in the sheets' terms; exit 1 when there are any."});
 
 } // namespace

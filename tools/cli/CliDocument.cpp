@@ -2,6 +2,7 @@
 
 #include "app/indDocumentFile.h"
 #include "app/indProcess.h"
+#include "files/cmcCsvExport.h"
 #include "model/cmcDefaultImages.h"
 #include "model/cmcImageCorrection.h"
 #include "model/cmcOrganisationEvents.h"
@@ -42,7 +43,8 @@ int CliDocument::TakeDestination(const CliArgs& args, const char* command) {
 
 int CliDocument::Open(const CliArgs& args, const char* command, const std::string& path) {
     if (int status = TakeDestination(args, command); status != 0) return status;
-    if (int code = ReadDocumentFile(path, image_); code != 0) return code;
+    if (int code = ReadDocumentFile(path, image_); code != 0) return CliFileExit(code);
+    if (CliTalk() == CliVerbosity::Verbose) std::fprintf(stderr, "read: %s\n", path.c_str());
     cmcEeprom asRead;
     asRead.Assign(image_);
     AdoptLoadedImage(*organisation_);
@@ -76,15 +78,31 @@ int CliDocument::Save(const std::string& path) {
             stderr, "pelham-cli: %s\n",
             LoadCorrectionText(loadtext::NotSaved, {indDestination::Label(destination_.Index())})
                 .c_str());
-        return ExitNotSaved;
+        return Exit_NotConfirmed;
     }
     PrepareForSave(*organisation_);
-    return WriteDocumentFile(path, image_);
+    const int code = WriteDocumentFile(path, image_);
+    if (code == 0 && CliTalk() == CliVerbosity::Verbose)
+        std::fprintf(stderr, "saved: %s\n", path.c_str());
+    return CliFileExit(code);
 }
 
 void CliDocument::OnEvent(void* context, const cmcEvent& event) {
     auto* self = static_cast<CliDocument*>(context);
     HandleOrganisationEvent(*self->organisation_, &self->events_, event.code, event.a, event.b);
+}
+
+int CliWriteText(const std::string& path, std::string_view text) {
+    if (path == "-") {
+        const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
+                             std::fflush(stdout) == 0;
+        if (!written) std::fprintf(stderr, "pelham-cli: cannot write to standard output\n");
+        return written ? Exit_Ok : Exit_Trouble;
+    }
+    const int code = CsvWriteText(path, text);
+    if (code == 0 && CliTalk() == CliVerbosity::Verbose)
+        std::fprintf(stderr, "saved: %s\n", path.c_str());
+    return CliFileExit(code);
 }
 
 bool CliReadable(const std::string& path) {

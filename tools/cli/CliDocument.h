@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 struct cmcEvent;
 
@@ -24,6 +25,10 @@ struct cmcEvent;
 // name does not start with the prefix, -1 when what follows is not a number of one to four
 // digits.
 std::optional<int> CliSheetNumber(const std::string& name, const std::string& prefix);
+
+// Writes text a command produces to a file the safe way, or to standard output for "-".
+// 0, or Exit_Trouble (the file error shown).
+int CliWriteText(const std::string& path, std::string_view text);
 
 // Whether the user may read the file named: the program's open dialogs offer only such
 // files. Nothing is opened, so a named pipe without a writer cannot hang the check.
@@ -38,17 +43,16 @@ class CliDocument {
 
     // Takes the destination of the run; 0, or the status of a usage error (shown).
     int TakeDestination(const CliArgs& args, const char* command);
-    // TakeDestination, then reads and adopts the file; 0, a usage error's status, or the
-    // file error code (its message shown). What the adoption corrected for the
-    // destination is reported on standard error.
+    // TakeDestination, then reads and adopts the file; 0, a usage error's status, or
+    // Exit_Trouble (the file error shown). What the adoption corrected for the destination
+    // is reported on standard error.
     int Open(const CliArgs& args, const char* command, const std::string& path);
     // The new document of the destination, adopted as New adopts it.
     void New();
-    // Writes the document as Save does; 0 or the file error code (its message shown). A
+    // Writes the document as Save does; 0 or Exit_Trouble (the file error shown). A
     // document whose file was corrected on opening is saved only with --yes: without it
-    // nothing is written and the status is ExitNotSaved.
+    // nothing is written and the status is Exit_NotConfirmed.
     int Save(const std::string& path);
-    static constexpr int ExitNotSaved = 1;
 
     // What opening corrected for the destination; nothing for a new document.
     const clsLoadCorrections& Corrections() const { return corrections_; }

@@ -1,7 +1,8 @@
 // pelham-cli import FILE.tcf --sheet SHEET (--add | --overwrite) [--yes] IN.csv [-o OUT.tcf]:
 // reads a CSV file into a sheet as File > Import does and saves the document as Save does,
 // to OUT.tcf or back to FILE.tcf. The question before Overwrite is answered by --yes; the
-// summary messages go to standard error.
+// summary messages go to standard error. Rows left out (unreadable or past a limit) make
+// the status Exit_Partial: what was read is saved.
 
 #include "CliCsvOptions.h"
 
@@ -39,24 +40,25 @@ int RunImport(const CliArgs& args) {
         return CliUsageError("import", "the document has no such sheet");
     if (!overwrite && !CsvCanImportAdd(organisation, kind, index)) {
         std::fprintf(stderr, "pelham-cli: the sheet has no room to add to\n");
-        return 1;
+        return Exit_Refused;
     }
     // The program's open dialog only offers files that exist.
     const std::string& csv = args.positional[1];
     if (!CliReadable(csv)) {
         cmcTcfFile::ShowFileError(cmcTcfFile::FileOpen);
-        return cmcTcfFile::FileOpen;
+        return Exit_Trouble;
     }
 
     clsCsvImportResult result = CsvImport(csv, organisation, document.Events(), kind, index,
                                           overwrite, CsvReadOptions(document));
-    if (result.cancelled) return 1;
-    if (!result.accepted) return cmcTcfFile::Format; // "Illegal data."
-    return document.Save(args.value("-o").value_or(tcf));
+    if (result.cancelled) return Exit_NotConfirmed;
+    if (!result.accepted) return Exit_Trouble; // "Illegal data."
+    if (int status = document.Save(args.value("-o").value_or(tcf)); status != 0) return status;
+    return result.discarded > 0 || result.NoRoom() ? Exit_Partial : Exit_Ok;
 }
 
 const CliRegistration registration(
     {"import", "FILE.tcf --sheet SHEET (--add | --overwrite) [--yes] IN.csv [-o OUT.tcf]",
-     RunImport, "Reads a CSV file into one sheet, as File > Import does, and saves."});
+     "--sheet= --add --overwrite --yes -o=", RunImport, "Reads a CSV file into one sheet, as File > Import does, and saves."});
 
 } // namespace

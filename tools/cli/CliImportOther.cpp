@@ -125,8 +125,8 @@ int RunImportOther(const CliArgs& args) {
 const CliRegistration registration(
     {"import-other",
      "FILE.tcf IN [--format auto|generic|bookmarks|scanner|columns] [--map FIELD=COL,...] "
-     "[--into group:N | --into last | --new-groups] [--dry-run] [-o OUT.tcf]",
-     RunImportOther,
+     "[--into group:N | --into last | --new-groups] [--dry-run] [--yes] [-o OUT.tcf]",
+     "--format= --map= --into= --new-groups --dry-run --yes -o=", RunImportOther,
      "Reads another program's channel list, prints each row with its notes, imports and saves.\n"
      "FIELD is frequency, name, mode, duplex, offset, tonekind, rtone, ctone, dtcscode,\n"
      "polarity, tone, step, skip, lockout, priority or group; COL is a header name, a column\n"

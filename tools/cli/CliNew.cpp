@@ -1,19 +1,20 @@
 // pelham-cli new [--destination D] OUT.tcf: writes the new document of a destination as the
-// program saves it. The exit status is the file result code.
+// program saves it.
 
 #include "CliDocument.h"
 
 namespace {
 
 int RunNew(const CliArgs& args) {
-    if (args.positional.size() != 1) return CliUsageError("new", "one output file is needed");
+    if (args.positional.size() != (args.value("-o") ? 0u : 1u))
+        return CliUsageError("new", "one output file is needed");
     CliDocument document;
     if (int status = document.TakeDestination(args, "new"); status != 0) return status;
     document.New();
-    return document.Save(args.positional[0]);
+    return document.Save(*args.output(0));
 }
 
-const CliRegistration registration({"new", "[--destination D] OUT.tcf", RunNew,
+const CliRegistration registration({"new", "[--destination D] (OUT.tcf | -o OUT.tcf)", "-o=", RunNew,
                                     "Writes the default image of the destination."});
 
 } // namespace

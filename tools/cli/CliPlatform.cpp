@@ -1,5 +1,7 @@
 #include "CliPlatform.h"
 
+#include "CliCommand.h"
+
 #include "app/indProcess.h"
 #include "settings/indEnviron.h"
 
@@ -10,8 +12,12 @@
 #include <string>
 #include <unistd.h>
 
-int cmcConsoleMessageBox::show(const std::string& text, const std::string&, MsgIcon,
+int cmcConsoleMessageBox::show(const std::string& text, const std::string&, MsgIcon icon,
                                MsgButtons buttons) {
+    // -q: a notice that needs no answer is not shown.
+    if (buttons == MsgButtons::Ok && icon == MsgIcon::Information &&
+        CliTalk() == CliVerbosity::Quiet)
+        return answer::Ok;
     std::fprintf(stderr, "%s\n", text.c_str());
     const bool question = buttons != MsgButtons::Ok;
     if (!question) return answer::Ok;

@@ -64,16 +64,16 @@ int RunPreset(const CliArgs& args) {
     const std::string path = PresetPath(args.positional[1], document.JapaneseText());
     if (!CliReadable(path)) {
         cmcTcfFile::ShowFileError(cmcTcfFile::FileOpen);
-        return cmcTcfFile::FileOpen;
+        return Exit_Trouble;
     }
     const clsCsvReadOptions options = CsvReadOptions(document);
     Preset_Data preset;
     if (!ReadPreset(path, options.japaneseText, preset)) {
         clsCsvImportResult refused; // "File error. Illegal data."
         CsvShowImportSummary(refused);
-        return cmcTcfFile::Format;
+        return Exit_Trouble;
     }
-    if (overwrite && !ConfirmOverwrite(allBanks)) return 1;
+    if (overwrite && !ConfirmOverwrite(allBanks)) return Exit_NotConfirmed;
     const int choice = overwrite ? presetchoice::Overwrite : presetchoice::Add;
     preset.selection = choice;
     for (Cate_Data& category : preset.categories)
@@ -83,14 +83,15 @@ int RunPreset(const CliArgs& args) {
         ImportPresets({preset}, document.Organisation(), document.Events(), bank, options);
     ShowPresetSummary(result);
     if (int code = document.Save(args.value("-o").value_or(tcf)); code != 0) return code;
-    return result.headersAccepted ? 0 : cmcTcfFile::Format;
+    const bool whole = result.headersAccepted && result.discarded == 0 && !result.NoRoom();
+    return whole ? Exit_Ok : Exit_Partial;
 }
 
 const CliRegistration
     registration({"preset",
                   "FILE.tcf PRESET.sch (--all | --bank N) (--add | --overwrite) "
                   "[--yes] [-o OUT.tcf]",
-                  RunPreset,
+                  "--all --bank= --add --overwrite --yes -o=", RunPreset,
                   "Loads a preset file, or an installed preset by name (USA), into the "
                   "search banks and saves."});
 

@@ -25,9 +25,6 @@
 
 namespace {
 
-constexpr int FileOpen = 1;   // the PDF file cannot be created
-constexpr int FileAccess = 2; // the PDF file cannot be written completely
-
 // The binding of the tree node behind a SHEET name, its number taken from the tree's
 // branch lists; nothing for an unknown name or a record the document lacks.
 std::optional<std::string> Binding(const std::string& name, const iuiTree& tree) {
@@ -82,7 +79,7 @@ int WritePdf(cuiPrinter& printer, const std::vector<cuiPrintPage>& pages, const 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         ShowFileError("GI_Mess_FileErr_FileOpen");
-        return FileOpen;
+        return Exit_Trouble;
     }
     {
         QPdfWriter pdf(&file);
@@ -95,12 +92,12 @@ int WritePdf(cuiPrinter& printer, const std::vector<cuiPrintPage>& pages, const 
         if (!writer.Finish()) {
             file.cancelWriting();
             ShowFileError("GI_Mess_FileErr_FileAccess");
-            return FileAccess;
+            return Exit_Trouble;
         }
     }
     if (!file.commit()) {
         ShowFileError("GI_Mess_FileErr_FileAccess");
-        return FileAccess;
+        return Exit_Trouble;
     }
     return 0;
 }
@@ -166,7 +163,8 @@ int RunPrint(const CliArgs& args) {
 }
 
 const CliRegistration registration(
-    {"print", "FILE.tcf (--sheet SHEET | --all) -o OUT.pdf [--paper A4|Letter]", RunPrint,
+    {"print", "FILE.tcf (--sheet SHEET | --all) -o OUT.pdf [--paper A4|Letter]",
+     "--sheet= --all -o= --paper=", RunPrint,
      "Writes the pages File > Print would print to a PDF file, with no display.", true});
 
 } // namespace

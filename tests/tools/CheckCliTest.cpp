@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
 
 namespace {
@@ -83,13 +84,23 @@ TEST(CheckCliTest, ADamagedFileGivesItsCodeAndText) {
         {"last", Without(good, "0001C83010"), 8, "Illegal data."}, // the marker test first
         {"marker", lowerMarker, 8, "Illegal data."},
     };
+    // The first line names the file and the cause.
+    const std::map<int, std::string> causes = {
+        {1, "Cannot open %: No such file or directory"},
+        {3, "Cannot read %: made for another receiver model"},
+        {6, "Cannot read %: not a clone data file"},
+        {7, "Cannot read %: part of the memory is missing"},
+        {8, "Cannot read %: an address outside the memory, or no format marker"},
+    };
     for (const Case& c : cases) {
         TempFolder folder;
         const std::string path = folder.file(std::string(c.name) + ".tcf");
         if (c.code != 1) testenv::writeFile(path, c.bytes);
         const CliRun run = RunCli("check " + path, folder);
         EXPECT_EQ(run.status, 2) << c.name; // every file error is trouble
-        EXPECT_EQ(run.errors, std::string("File error.\n\n") + c.text + "\n") << c.name;
+        std::string cause = causes.at(c.code);
+        cause.replace(cause.find('%'), 1, path);
+        EXPECT_EQ(run.errors, cause + "\nFile error.\n\n" + c.text + "\n") << c.name;
     }
 }
 
@@ -98,7 +109,7 @@ TEST(CheckCliTest, AnEndlessDeviceIsIllegalData) {
     TempFolder folder;
     const CliRun run = RunCli("check /dev/zero", folder);
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.errors, "File error.\n\nIllegal data.\n");
+    EXPECT_EQ(run.errors, "Cannot read /dev/zero: not a clone data file\nFile error.\n\nIllegal data.\n");
 }
 
 TEST(CheckCliTest, UsageErrors) {
@@ -132,7 +143,13 @@ TEST(CheckCliTest, ListsDataErrorsWithSheetAndRow) {
     testenv::writeFile(path, text);
     const CliRun bad = RunCli("check --destination 1 " + path, folder);
     EXPECT_EQ(bad.status, 1) << bad.errors;
-    EXPECT_NE(bad.errors.find("group:0 row 0: error: frequency"), std::string::npos) << bad.errors;
+    // The findings are data with their reasons; the count is for people.
+    EXPECT_EQ(bad.output, "group:0 row 0: error: frequency: outside the receiver's coverage\n"
+                          "group:0 row 0: warning: frequency: not allowed for this receiver; a "
+                          "write resets it\n");
+    EXPECT_EQ(bad.errors.substr(bad.errors.rfind('\n', bad.errors.size() - 2) + 1),
+              "1 errors, 1 warnings\n")
+        << bad.errors;
 }
 
 } // namespace

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -142,6 +144,37 @@ TEST_F(ScriptCli, WriteWithAnOptionItDoesNotTakeNeverWrites) {
     EXPECT_EQ(run.status, 64) << run.errors;
     EXPECT_FALSE(std::filesystem::exists(saved));
     EXPECT_FALSE(Exists("data"));
+}
+
+// A file that cannot be opened or saved is named with its cause on the first line, before
+// the program's own message; a device is never replaced, even by root.
+TEST_F(ScriptCli, ErrorsNameTheFileAndTheCause) {
+    const std::string a = File("a.tcf");
+    std::filesystem::create_directory(File("folder"));
+    const std::string edit = "--destination 1 edit " + a +
+                             " --sheet group:0 --cell CL_Mch_Freq --index 0 --text 146 -o ";
+    struct Case {
+        std::string arguments;
+        std::string first;
+    } cases[] = {
+        {"list " + File("missing.tcf"),
+         "Cannot open " + File("missing.tcf") + ": No such file or directory"},
+        {"list " + File("folder"), "Cannot open " + File("folder") + ": Is a directory"},
+        {edit + "/dev/null", "Cannot save /dev/null: not a regular file: a device"},
+        {edit + File("folder"), "Cannot save " + File("folder") + ": Is a directory"},
+        {edit + File("no/x.tcf"), "Cannot save " + File("no/x.tcf") + ": No such file or directory"},
+        {"--destination 1 read --port /dev/null " + File("folder"),
+         "Cannot save " + File("folder") + ": Is a directory"},
+    };
+    for (const Case& c : cases) {
+        const CliRun run = Run(c.arguments);
+        EXPECT_EQ(run.status, 2) << c.arguments;
+        EXPECT_EQ(run.errors.substr(0, run.errors.find('\n')), c.first) << run.errors;
+        EXPECT_NE(run.errors.find("\nFile error.\n"), std::string::npos) << run.errors;
+    }
+    struct stat null {};
+    ASSERT_EQ(::stat("/dev/null", &null), 0);
+    EXPECT_TRUE(S_ISCHR(null.st_mode));
 }
 
 // Global options before or after the command, --opt=value, -o for every output file.

@@ -1,7 +1,7 @@
 // pelham-cli check FILE.tcf: reads a clone data file as the program opens one and reports
 // the first file error (exit Exit_Trouble); a readable file then goes through every data
-// check, and each error and warning is listed with its sheet and row (exit Exit_Differ
-// when there is an error). A file that opens only with corrections for the destination is
+// check, and each error and warning is listed with its sheet, row and reason on standard
+// output, their count on standard error (exit Exit_Differ when there is an error). A file that opens only with corrections for the destination is
 // reported and, without data errors, exits Exit_Corrections.
 
 #include "CliDocument.h"
@@ -32,10 +32,15 @@ int RunCheck(const CliArgs& args) {
     // The file error, if any, has been shown on standard error already.
     if (int code = document.Open(args, "check", args.positional[0]); code != 0) return code;
     if (args.has("--duplicates")) return ListDuplicates(document);
+    // The findings are data, on standard output; their count is for people.
     const std::vector<clsDataFinding> findings = RunDataChecks(document.Organisation());
-    for (const clsDataFinding& finding : findings)
-        std::fprintf(stderr, "%s row %d: %s: %s\n", finding.sheet.c_str(), finding.row,
-                     finding.error ? "error" : "warning", finding.what.c_str());
+    int errors = 0;
+    for (const clsDataFinding& finding : findings) {
+        std::printf("%s\n", CliFindingText(finding).c_str());
+        errors += finding.error ? 1 : 0;
+    }
+    if (!findings.empty())
+        std::fprintf(stderr, "%d errors, %d warnings\n", errors, int(findings.size()) - errors);
     if (HasErrors(findings)) return Exit_Differ;
     if (document.Corrections().Any()) {
         std::fprintf(stderr, "%s\n",

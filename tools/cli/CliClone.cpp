@@ -10,6 +10,7 @@
 #include "app/indDocumentFile.h"
 #include "app/indWritePlan.h"
 #include "catalogue/cmcGTex.h"
+#include "files/cmcTcfFile.h"
 #include "events/cmcEvMan.h"
 #include "model/cmcDataChecks.h"
 #include "model/cmcImageCorrection.h"
@@ -55,6 +56,11 @@ int RunRead(const CliArgs& args) {
     const auto out = args.output(0);
     if (args.positional.size() != (args.value("-o") ? 0u : 1u) || !out || out->empty())
         return CliUsageError("read", "one output file is needed");
+    // A file that cannot be saved is refused before minutes of reading are spent.
+    if (CliSaveRefusal(*out)) {
+        cmcTcfFile::ShowFileError(cmcTcfFile::FileOpen);
+        return Exit_Trouble;
+    }
     CliDocument document; // the destination of the run; the image comes from the receiver
     if (int status = document.TakeDestination(args, "read"); status != 0) return status;
     cmcEeprom image;
@@ -70,8 +76,7 @@ bool CheckWriteData(cmcOrganisation& organisation, std::string& question) {
     cmcGTex& text = cmcGTex::Process();
     const std::vector<clsDataFinding> findings = RunDataChecks(organisation);
     for (const clsDataFinding& finding : findings)
-        std::fprintf(stderr, "%s row %d: %s: %s\n", finding.sheet.c_str(), finding.row,
-                     finding.error ? "error" : "warning", finding.what.c_str());
+        std::fprintf(stderr, "%s\n", CliFindingText(finding).c_str());
     if (HasErrors(findings)) {
         cmcMessage(text.GetLines("GI_Mess_DataError"), text.GetText("GI_Sys_AppTitle"),
                    MsgIcon::Error);

@@ -10,8 +10,99 @@
 
 #include "CliPlatform.h"
 
+#include "files/cmcSafeWrite.h"
+#include "files/cmcTcfFile.h"
+#include "platform/cmcPlatform.h"
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+// Holds back the program's message boxes while installed: the line that names the file
+// goes first, then the message is shown.
+class CliHeldMessages : public cmcMessageBox {
+  public:
+    CliHeldMessages() : previous_(cmcPlatform::get()) {
+        cmcPlatform held = previous_;
+        held.messages = this;
+        cmcPlatform::install(held);
+    }
+    ~CliHeldMessages() override { cmcPlatform::install(previous_); }
+    CliHeldMessages(const CliHeldMessages&) = delete;
+    CliHeldMessages& operator=(const CliHeldMessages&) = delete;
+    int show(const std::string&, const std::string&, MsgIcon, MsgButtons) override {
+        return answer::Ok;
+    }
+
+  private:
+    cmcPlatform previous_;
+};
+
+// Why a file cannot be opened for reading; empty when it can.
+std::string OpenProblem(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return std::strerror(errno);
+    if (S_ISDIR(info.st_mode)) return std::strerror(EISDIR);
+    if (::access(path.c_str(), R_OK) != 0) return std::strerror(errno);
+    return {};
+}
+
+// What a read's result code says about the file, in one phrase.
+const char* ReadProblem(int code) {
+    switch (code) {
+    case cmcTcfFile::Model:
+    case cmcTcfFile::Extra:
+        return "made for another receiver model";
+    case cmcTcfFile::Coverage:
+        return "part of the memory is missing";
+    case cmcTcfFile::Data:
+        return "an address outside the memory, or no format marker";
+    default:
+        return "not a clone data file";
+    }
+}
+
+} // namespace
+
+std::string CliFindingText(const clsDataFinding& finding) {
+    // A warning is what the write plan resets; an error is what the receiver cannot take.
+    const std::string& what = finding.what;
+    const char* reason = !finding.error ? "not allowed for this receiver; a write resets it"
+                         : what == "offset"      ? "not allowed for this receiver"
+                         : what == "tuning step" ? "not allowed at this frequency and mode"
+                         : what == "mode"        ? "not allowed at this frequency"
+                                                 : "outside the receiver's coverage";
+    return finding.sheet + " row " + std::to_string(finding.row) + ": " +
+           (finding.error ? "error: " : "warning: ") + what + ": " + reason;
+}
+
+bool CliSaveRefusal(const std::string& path) {
+    const std::string why = cmcSafeWriteRefusal(path);
+    if (why.empty()) return false;
+    std::fprintf(stderr, "Cannot save %s: %s\n", path.c_str(), why.c_str());
+    return true;
+}
+
+int CliReadDocumentFile(const std::string& path, cmcEeprom& image) {
+    const std::string cannotOpen = OpenProblem(path);
+    int code = 0;
+    {
+        const CliHeldMessages held;
+        code = ReadDocumentFile(path, image);
+    }
+    if (code == 0) return 0;
+    if (code == cmcTcfFile::FileOpen)
+        std::fprintf(stderr, "Cannot open %s: %s\n", path.c_str(),
+                     cannotOpen.empty() ? "it cannot be read" : cannotOpen.c_str());
+    else
+        std::fprintf(stderr, "Cannot read %s: %s\n", path.c_str(), ReadProblem(code));
+    cmcTcfFile::ShowFileError(code);
+    return code;
+}
 
 CliDocument::CliDocument() {
     image_.SetSize(ImageSize);
@@ -43,7 +134,7 @@ int CliDocument::TakeDestination(const CliArgs& args, const char* command) {
 
 int CliDocument::Open(const CliArgs& args, const char* command, const std::string& path) {
     if (int status = TakeDestination(args, command); status != 0) return status;
-    if (int code = ReadDocumentFile(path, image_); code != 0) return CliFileExit(code);
+    if (int code = CliReadDocumentFile(path, image_); code != 0) return CliFileExit(code);
     if (CliTalk() == CliVerbosity::Verbose) std::fprintf(stderr, "read: %s\n", path.c_str());
     cmcEeprom asRead;
     asRead.Assign(image_);
@@ -81,6 +172,7 @@ int CliDocument::Save(const std::string& path) {
         return Exit_NotConfirmed;
     }
     PrepareForSave(*organisation_);
+    CliSaveRefusal(path);
     const int code = WriteDocumentFile(path, image_);
     if (code == 0 && CliTalk() == CliVerbosity::Verbose)
         std::fprintf(stderr, "saved: %s\n", path.c_str());
@@ -99,6 +191,7 @@ int CliWriteText(const std::string& path, std::string_view text) {
         if (!written) std::fprintf(stderr, "pelham-cli: cannot write to standard output\n");
         return written ? Exit_Ok : Exit_Trouble;
     }
+    CliSaveRefusal(path);
     const int code = CsvWriteText(path, text);
     if (code == 0 && CliTalk() == CliVerbosity::Verbose)
         std::fprintf(stderr, "saved: %s\n", path.c_str());
@@ -106,7 +199,9 @@ int CliWriteText(const std::string& path, std::string_view text) {
 }
 
 bool CliReadable(const std::string& path) {
-    return ::access(path.c_str(), R_OK) == 0;
+    const std::string why = OpenProblem(path);
+    if (!why.empty()) std::fprintf(stderr, "Cannot open %s: %s\n", path.c_str(), why.c_str());
+    return why.empty();
 }
 
 std::optional<int> CliSheetNumber(const std::string& name, const std::string& prefix) {

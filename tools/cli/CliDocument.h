@@ -10,6 +10,7 @@
 #include "app/indLoadCorrections.h"
 
 #include "events/cmcEvMan.h"
+#include "model/cmcDataChecks.h"
 #include "model/cmcEeprom.h"
 #include "model/cmcOrganisation.h"
 #include "model/indDestination.h"
@@ -26,12 +27,27 @@ struct cmcEvent;
 // digits.
 std::optional<int> CliSheetNumber(const std::string& name, const std::string& prefix);
 
+// One data finding as check and write list it, with its reason: "group:0 row 3: error:
+// frequency: outside the receiver's coverage".
+std::string CliFindingText(const clsDataFinding& finding);
+
+// The line that names a file that cannot be saved and why ("Cannot save PATH: Is a
+// directory"), on standard error before the program's own message; true when there was
+// one. Nothing is printed for a file the safe save may replace.
+bool CliSaveRefusal(const std::string& path);
+
+// Reads a clone data file as Open does; a failure shows first a line that names the file
+// and the cause ("Cannot open PATH: No such file or directory"), then the program's
+// message. 0, or the file result code.
+int CliReadDocumentFile(const std::string& path, cmcEeprom& image);
+
 // Writes text a command produces to a file the safe way, or to standard output for "-".
 // 0, or Exit_Trouble (the file error shown).
 int CliWriteText(const std::string& path, std::string_view text);
 
 // Whether the user may read the file named: the program's open dialogs offer only such
-// files. Nothing is opened, so a named pipe without a writer cannot hang the check.
+// files. Nothing is opened, so a named pipe without a writer cannot hang the check. When
+// the user may not, a line names the file and the cause ("Cannot open PATH: ...").
 bool CliReadable(const std::string& path);
 
 class CliDocument {

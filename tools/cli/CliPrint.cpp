@@ -116,6 +116,10 @@ int RunPrint(const CliArgs& args) {
 
     CliDocument document;
     if (int code = document.Open(args, "print", args.positional[0]); code != 0) return code;
+    if (CliSaveRefusal(*out)) {
+        ShowFileError("GI_Mess_FileErr_FileOpen");
+        return Exit_Trouble;
+    }
     datClipCh clipboard;
     indCellDocument parts;
     parts.organisation = &document.Organisation();

@@ -53,7 +53,7 @@ struct CliRegistration {
 int CliUsageError(const std::string& command, const std::string& message);
 
 // How much the run tells on standard error beyond errors: -q only errors and questions
-// (no progress bar, no notices), -v also every file read and saved.
+// (no progress bar, no notices), -v also every file saved and every correction on opening.
 enum class CliVerbosity { Quiet, Normal, Verbose };
 CliVerbosity CliTalk();
 

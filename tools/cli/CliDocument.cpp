@@ -135,7 +135,6 @@ int CliDocument::TakeDestination(const CliArgs& args, const char* command) {
 int CliDocument::Open(const CliArgs& args, const char* command, const std::string& path) {
     if (int status = TakeDestination(args, command); status != 0) return status;
     if (int code = CliReadDocumentFile(path, image_); code != 0) return CliFileExit(code);
-    if (CliTalk() == CliVerbosity::Verbose) std::fprintf(stderr, "read: %s\n", path.c_str());
     cmcEeprom asRead;
     asRead.Assign(image_);
     AdoptLoadedImage(*organisation_);
@@ -151,7 +150,7 @@ int CliDocument::Open(const CliArgs& args, const char* command, const std::strin
                 .c_str());
     if (!corrections_.Any()) return 0;
     const std::string report =
-        noReceiver && !args.has("--verbose")
+        noReceiver && CliTalk() != CliVerbosity::Verbose
             ? LoadCorrectionSummary(corrections_, destination_.Index()) + "\n"
             : LoadCorrectionReport(corrections_, destination_.Index());
     std::fprintf(stderr, "%s: %s", path.c_str(), report.c_str());

@@ -87,7 +87,7 @@ const char ExitStatuses[] =
 
 const char CommonOptions[] =
     "options for every command, before or after it: --language en|ja, --destination D,\n"
-    "-q|--quiet (errors and questions only), -v|--verbose (also each file read and saved);\n"
+    "-q|--quiet (errors and questions only), -v|--verbose (also each file saved);\n"
     "--opt=value is the same as --opt value; - as a file is standard input or output\n"
     "a file that opens only with corrections for the destination is reported on standard\n"
     "error and saved only with --yes; with no receiver set up, --verbose lists them\n";

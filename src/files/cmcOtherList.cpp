@@ -550,6 +550,7 @@ class clsRowMapper {
             if (spelling.noted) Note("GI_Other_Note_Mode", {std::string(text), out_.mode});
             return true;
         }
+        out_.notes.clear(); // the frequency's note says nothing of a row left out
         LeaveOut({}, std::string(text));
         return false;
     }

@@ -20,6 +20,6 @@ int CompareDocumentWithFile(const cmcOrganisation& document, const std::string& 
     ours.RecountOrganisation();
     PrepareForSave(ours);
     AdoptLoadedImage(ours);
-    differences = DiffDocumentToAsRead(ours, file, japaneseText);
+    differences = DiffAsReadToDocument(ours, file, japaneseText);
     return 0;
 }

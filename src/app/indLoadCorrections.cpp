@@ -61,10 +61,10 @@ clsLoadCorrections FindLoadCorrections(const cmcEeprom& asRead, cmcOrganisation&
     return corrections;
 }
 
-std::vector<clsImageDifference> DiffDocumentToAsRead(cmcOrganisation& adopted,
+std::vector<clsImageDifference> DiffAsReadToDocument(cmcOrganisation& adopted,
                                                      const cmcEeprom& asRead, bool japaneseText) {
-    clsAsRead after(asRead, adopted);
-    return DiffDocuments(adopted, after.organisation, Options(adopted, japaneseText));
+    clsAsRead before(asRead, adopted);
+    return DiffDocuments(before.organisation, adopted, Options(adopted, japaneseText));
 }
 
 std::string LoadCorrectionText(int line, const std::vector<std::string>& parts) {

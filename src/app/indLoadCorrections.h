@@ -28,9 +28,9 @@ struct clsLoadCorrections {
 clsLoadCorrections FindLoadCorrections(const cmcEeprom& asRead, cmcOrganisation& adopted,
                                        bool japaneseText);
 
-// The other way round, as the compare window shows it: from the document to the image as
-// it came.
-std::vector<clsImageDifference> DiffDocumentToAsRead(cmcOrganisation& adopted,
+// From the image as it came to the document, as the compare window shows it: what the
+// document holds beyond the image is added, what it lacks deleted.
+std::vector<clsImageDifference> DiffAsReadToDocument(cmcOrganisation& adopted,
                                                      const cmcEeprom& asRead, bool japaneseText);
 
 // "37 records", "1 record" in the catalogue's language.

@@ -19,6 +19,8 @@
 
 namespace {
 const char* const OpenDialogKey = "GI_Sys_Dialog_FOpen"; // line 0 extension, line 1 filter
+const char* const CompareKey = "GI_Compare_Window";
+constexpr int CompareLinePickTitle = 5; // the title of the file picker of Compare With...
 const char* const SaveQuestionKey = "GI_Mess_Confirm_WriteFile";
 const char* const SaveAnotherQuestionKey = "GI_Mess_Confirm_WriteAnother";
 const char* const RecoveryQuestionKey = "GI_Mess_Recovery_Offer";
@@ -322,7 +324,7 @@ void indMain::TellLoadCorrections() {
     const std::string from =
         correctedFile_.empty() ? LoadCorrectionText(loadtext::AsRead) : correctedFile_;
     window_->ShowDifferences(
-        from, DiffDocumentToAsRead(organisation_, asRead_, cellLogic_.Document().japaneseNames));
+        from, DiffAsReadToDocument(organisation_, asRead_, cellLogic_.Document().japaneseNames));
 }
 
 // ---- Document commands ----
@@ -403,7 +405,9 @@ int indMain::CompareWithFile() {
     events_.Send(ev::CommitInput);
     cmcFileDialogs* dialogs = cmcPlatform::get().dialogs;
     if (!dialogs || !window_) return 1;
-    std::optional<std::string> path = dialogs->openFile(DialogRequest(""));
+    cmcFileDialogRequest request = DialogRequest("");
+    request.title = text_.GetLine(CompareKey, CompareLinePickTitle);
+    std::optional<std::string> path = dialogs->openFile(request);
     if (!path || path->empty()) return 1;
     std::vector<clsImageDifference> differences;
     const bool japanese = cellLogic_.Document().japaneseNames;

@@ -69,6 +69,7 @@ struct cmcFileDialogRequest {
     std::string filter;
     std::string fileName;
     std::string folder;
+    std::string title; // empty: the dialog's own title ("Open", "Save As")
 };
 
 class cmcFileDialogs {

@@ -454,8 +454,8 @@ void RecordStatus(void*, const cmcEvent& event) {
 
 // A file of the Japanese receiver opened for destination 1: the correction stays as it is,
 // and once the window shows the document the status bar and a message box say how many
-// records it changed; Yes shows them in the compare window, from the document to the file
-// as it stands.
+// records it changed; Yes shows them in the compare window, from the file as it stands to
+// the document.
 TEST_F(DocumentControllerTest, OpenTellsWhatTheCorrectionForTheDestinationChanged) {
     main().ReceiverInformation()[indMain::InfoDestinationByte] = 1;
     cmcEvMan::Process().Send(ev::AdoptDestination);
@@ -486,7 +486,7 @@ TEST_F(DocumentControllerTest, OpenTellsWhatTheCorrectionForTheDestinationChange
     ASSERT_EQ(program.window.compared, std::vector<std::string>{main().FileName()});
     bool modeShown = false;
     for (const clsImageDifference& difference : program.window.differences)
-        modeShown = modeShown || difference.what == "Mode FM → Auto";
+        modeShown = modeShown || difference.what == "Mode Auto → FM";
     EXPECT_TRUE(modeShown);
     EXPECT_EQ(main().Modified(), 0);
 
@@ -495,6 +495,7 @@ TEST_F(DocumentControllerTest, OpenTellsWhatTheCorrectionForTheDestinationChange
     const std::vector<clsImageDifference> offered = program.window.differences;
     ASSERT_EQ(main().CompareWithFile(), 0);
     EXPECT_EQ(program.window.differences, offered);
+    EXPECT_EQ(platform.dialogs.openRequests().back().title, "Compare With");
 
     // The file saved for destination 1 opens with nothing to tell.
     const std::string saved = folder.file("eur.tcf");

@@ -347,6 +347,7 @@ TEST_F(SheetsTask, FindAndCompareWithAFile) {
 
     OpenAddress(GroupAddress(group));
     TypeInCell(Row(1), CL_Mch_Name_Name, "CHANGED");
+    NewGroup("LATER"); // added to the document after the file was saved
     platform.dialogs.scriptOpen(file);
     Menu("File/Compare With...");
     cuiCompareWindow* compare = nullptr;
@@ -354,9 +355,10 @@ TEST_F(SheetsTask, FindAndCompareWithAFile) {
         if (auto* window = dynamic_cast<cuiCompareWindow*>(child)) compare = window;
     ASSERT_NE(compare, nullptr);
     EXPECT_EQ(compare->Summary()->text().toStdString(),
-              "Differences from the document to " + file + ": 1");
+              "Differences from " + file + " to the document: 2");
     EXPECT_EQ(compare->List()->toPlainText().toStdString(),
-              "Group FIND ME, name LOCAL: Name CHANGED → LOCAL");
+              "Group FIND ME, name CHANGED: Name LOCAL → CHANGED\n"
+              "Group LATER: added in category HAM at 2, with 1 channel");
 }
 
 // The captions a user reads and the compare's words, in each language.

@@ -363,7 +363,7 @@ TEST_F(MainWindowTest, TheCompareWindowListsTheDifferencesAndIsReused) {
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(form.isEnabled());
     EXPECT_EQ(window->windowTitle(), "Compare with radio.tcf");
-    EXPECT_EQ(window->Summary()->text(), "Differences from the document to /data/radio.tcf: 2");
+    EXPECT_EQ(window->Summary()->text(), "Differences from /data/radio.tcf to the document: 2");
     EXPECT_EQ(window->List()->toPlainText(),
               "Group Initial, channel 0-0: Frequency 145.000000 → 146.010000\n"
               "Common settings, Sound: Beep level 19 → 12");

@@ -62,6 +62,7 @@ std::optional<std::string> runDialog(QFileDialog::AcceptMode mode,
                                      const cmcFileDialogRequest& request) {
     QFileDialog dialog(QApplication::activeWindow());
     dialog.setAcceptMode(mode);
+    if (!request.title.empty()) dialog.setWindowTitle(QString::fromStdString(request.title));
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                        : QFileDialog::AnyFile);
     dialog.setDirectory(QString::fromStdString(request.folder));

@@ -199,6 +199,12 @@ void TForm1::BuildUndoItems() {
     undoSeparator_->setSeparator(true);
     connect(undoItem_, &QAction::triggered, this, [this] { RunUndo(false); });
     connect(redoItem_, &QAction::triggered, this, [this] { RunUndo(true); });
+    // The items show their keys as their shortcuts (a screen reader names an item by its
+    // text and says the shortcut apart); the keys act through the window's shortcuts.
+    undoItem_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    redoItem_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
+    for (QAction* item : {undoItem_, redoItem_})
+        item->setShortcutContext(Qt::WidgetShortcut);
     const std::pair<QKeySequence, bool> keys[] = {
         {QKeySequence(Qt::CTRL | Qt::Key_Z), false},
         {QKeySequence(Qt::CTRL | Qt::Key_Y), true},
@@ -210,11 +216,11 @@ void TForm1::BuildUndoItems() {
     RefreshUndoItems();
 }
 
-// The items name the action they take back or repeat; the key is shown beside them.
+// The items name the action they take back or repeat.
 void TForm1::RefreshUndoItems() {
     const indUndoCommands& undo = controller_.UndoCommands();
-    undoItem_->setText(QString::fromStdString(undo.UndoText()) + QStringLiteral("\tCtrl+Z"));
-    redoItem_->setText(QString::fromStdString(undo.RedoText()) + QStringLiteral("\tCtrl+Y"));
+    undoItem_->setText(QString::fromStdString(undo.UndoText()));
+    redoItem_->setText(QString::fromStdString(undo.RedoText()));
     undoItem_->setEnabled(undo.CanUndo());
     redoItem_->setEnabled(undo.CanRedo());
 }

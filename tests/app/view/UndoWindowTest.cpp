@@ -78,7 +78,8 @@ TEST_F(UndoWindowTest, CtrlZAfterDeletingANameBlockRestoresItAndReopensTheSheetT
     platform.messages.script({answer::Ok});
     Key(Qt::Key_Delete);
     ASSERT_EQ(org().ChannelsOfGroup(0), 2);
-    EXPECT_EQ(form.UndoItem()->text().toStdString(), "&Undo Delete\tCtrl+Z");
+    EXPECT_EQ(form.UndoItem()->text().toStdString(), "&Undo Delete");
+    EXPECT_EQ(form.UndoItem()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
 
     main().OpenSheet(CategorySheet); // the user looks elsewhere
     form.activateWindow();
@@ -92,7 +93,7 @@ TEST_F(UndoWindowTest, CtrlZAfterDeletingANameBlockRestoresItAndReopensTheSheetT
     EXPECT_EQ(main().Modified(), 0);
     EXPECT_FALSE(form.UndoItem()->isEnabled());
     EXPECT_TRUE(form.RedoItem()->isEnabled());
-    EXPECT_EQ(form.RedoItem()->text().toStdString(), "&Redo Delete\tCtrl+Y");
+    EXPECT_EQ(form.RedoItem()->text().toStdString(), "&Redo Delete");
 
     // Both redo keys.
     Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
@@ -130,7 +131,7 @@ TEST_F(UndoWindowTest, TheEditMenuLeadsWithUndoAndRedo) {
     EXPECT_EQ(edit->actions()[1], form.RedoItem());
     EXPECT_TRUE(edit->actions()[2]->isSeparator());
     EXPECT_FALSE(form.UndoItem()->isEnabled());
-    EXPECT_EQ(form.UndoItem()->text().toStdString(), "&Undo\tCtrl+Z");
+    EXPECT_EQ(form.UndoItem()->text().toStdString(), "&Undo");
     EXPECT_GT(edit->actions().size(), 3) << "the sheet's own items follow";
 }
 

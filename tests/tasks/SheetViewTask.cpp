@@ -10,6 +10,7 @@
 #include "sheet/view/cuiTree.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QTest>
 
 #include <set>
@@ -115,7 +116,8 @@ TEST_F(SheetViewTask, DraggingPastTheTopScrollsAndTheSelectionFollows) {
     EXPECT_EQ(grid.TopRow(), stopped) << "released, it stops";
 }
 
-// The cell's popup menu opens from the keyboard, every item with an access key of its own;
+// The cell's popup menu opens from the keyboard on its first item, every item with an
+// access key of its own;
 // the Edit menu offers the sheet's commands only while the user is in the sheet.
 TEST_F(SheetViewTask, ThePopupMenuFromTheKeyboardAndTheEditMenuFollowingTheFocus) {
     OpenAddress(FirstGroup());
@@ -127,6 +129,11 @@ TEST_F(SheetViewTask, ThePopupMenuFromTheKeyboardAndTheEditMenuFollowingTheFocus
         Key(key.first, key.second);
         QWidget* popup = QApplication::activePopupWidget();
         ASSERT_NE(popup, nullptr) << "no popup menu";
+        // It opens on its first item, which a screen reader says.
+        auto* menu = qobject_cast<QMenu*>(popup);
+        ASSERT_NE(menu, nullptr);
+        ASSERT_NE(menu->activeAction(), nullptr);
+        EXPECT_EQ(menu->activeAction(), menu->actions().first());
         std::set<QChar> keys;
         for (QAction* item : popup->actions()) {
             if (item->isSeparator()) continue;

@@ -926,9 +926,16 @@ void cuiSheet::RunPopupItem(const cmcCellObj& item) {
     RunOnCurrent(0, item.logicId);
 }
 
-void cuiSheet::ShowPopupMenu(const QPoint& globalPosition) {
+void cuiSheet::ShowPopupMenu(const QPoint& globalPosition, bool fromKeyboard) {
     RefreshPopupMenu();
-    if (menu_ && !popup_->isEmpty()) popup_->popup(globalPosition);
+    if (!menu_ || popup_->isEmpty()) return;
+    popup_->popup(globalPosition);
+    if (!fromKeyboard) return;
+    for (QAction* action : popup_->actions())
+        if (action->isVisible() && action->isEnabled() && !action->isSeparator()) {
+            popup_->setActiveAction(action);
+            break;
+        }
 }
 
 // ---- Drawing ----
@@ -1047,7 +1054,7 @@ void cuiSheet::GridKeyPress(QKeyEvent* event) {
         if (hasCurrent_) {
             grid_->EnsureVisible(column_, row_);
             const QRect cell = grid_->CellRect(column_, row_);
-            ShowPopupMenu(grid_->viewport()->mapToGlobal(cell.bottomLeft()));
+            ShowPopupMenu(grid_->viewport()->mapToGlobal(cell.bottomLeft()), true);
         }
         return;
     }

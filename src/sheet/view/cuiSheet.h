@@ -221,7 +221,9 @@ class cuiSheet : public QWidget, protected cuiGridClient, protected cuiGridReade
     int NearestSelectableInRow(int row, int column) const;
     void RepaintByMask(const cmcCellObj& changed, int mask);
     void OpenEditor(int column, int row, const std::string& text, int selStart, int selLength);
-    void ShowPopupMenu(const QPoint& globalPosition);
+    // From the keyboard the menu opens with its first item chosen, so that a screen reader
+    // says where the user is.
+    void ShowPopupMenu(const QPoint& globalPosition, bool fromKeyboard = false);
     void RunPopupItem(const cmcCellObj& item);
     void AutoFit(int column);
     int FitWidth(int column);

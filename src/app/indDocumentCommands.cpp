@@ -108,6 +108,7 @@ bool indDocumentCommands::CanRun(Command command, int index) {
     case Command::VerifyAfterWrite:
     case Command::ShowWritePlan:
     case Command::Language:
+    case Command::MoveDownAfterEnter:
         return true;
     case Command::RestoreBackup:
         return main_.MainWindow() != nullptr && !main_.CloneCommands().Busy();
@@ -145,6 +146,8 @@ bool indDocumentCommands::IsTicked(Command command, int index) {
         return ReadCloneSafetySettings().showWritePlan;
     case Command::SerialTrace:
         return cmcSerialTrace::SwitchedOn();
+    case Command::MoveDownAfterEnter:
+        return indEnviron::MoveDownAfterEnter();
     case Command::Language: // the language the next start takes
         return (settings.userLanguage >= 0 ? settings.userLanguage : settings.language) == index;
     default:
@@ -211,6 +214,9 @@ void indDocumentCommands::Run(Command command, int index) {
         break;
     case Command::RestoreBackup:
         main_.RestoreBackup();
+        break;
+    case Command::MoveDownAfterEnter:
+        indEnviron::SetMoveDownAfterEnter(!indEnviron::MoveDownAfterEnter());
         break;
     case Command::SerialTrace:
         SwitchSerialTrace();

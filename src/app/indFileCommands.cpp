@@ -291,8 +291,9 @@ void indFileCommands::Preset() {
     before.Assign(organisation.Image());
     const clsPresetImportResult result = ImportPresets(
         presets, organisation, events, oneBank ? list.index : PresetAllBanks, options);
-    if (!result.headersAccepted) {
-        // A preset with a broken entry list changes nothing.
+    if (!result.headersAccepted && result.banks == 0) {
+        // The categories with good entry lists stay, and the title error follows; when
+        // none was good, nothing changes (an overwrite gives back what it took).
         organisation.Image().Assign(before);
         organisation.RecountOrganisation();
         events.Post(ev::RepaintAll);

@@ -31,8 +31,9 @@ std::string directKeyText(uint8_t key) {
     return key <= 99 ? std::to_string(key) : std::string();
 }
 
+// A name's field: separators in it become blanks, and a name holding a quote is quoted.
 std::string nameText(const char* bytes, size_t size, bool japaneseText) {
-    return CsvTrimRight(CsvNameFromImage(std::string_view(bytes, size), japaneseText));
+    return CsvQuoteField(CsvTrimRight(CsvNameFromImage(std::string_view(bytes, size), japaneseText)));
 }
 
 // The organisation records of the channel on the current row, loaded once per change.

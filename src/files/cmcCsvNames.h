@@ -19,5 +19,5 @@ struct clsCsvName {
 clsCsvName CsvNameToImage(std::string_view text, bool japaneseText);
 
 // Writes image bytes as file text, up to the first NUL. Bytes that have no character in
-// the image's set become blanks, and so do "," and ";" (fields are never quoted).
+// the image's set become blanks, and so do "," and ";" (the separators).
 std::string CsvNameFromImage(std::string_view bytes, bool japaneseText);

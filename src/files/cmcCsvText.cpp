@@ -114,6 +114,16 @@ std::vector<std::string> CsvSplitFields(std::string_view line, char separator) {
     return fields;
 }
 
+std::string CsvQuoteField(std::string_view field) {
+    if (field.find('"') == std::string_view::npos) return std::string(field);
+    std::string quoted = "\"";
+    for (char c : field) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    return quoted + '"';
+}
+
 std::optional<int64_t> CsvParseInteger(std::string_view text, int64_t low, int64_t high) {
     text = CsvTrim(text);
     bool negative = false;

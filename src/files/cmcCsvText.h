@@ -35,6 +35,10 @@ bool CsvStartsWith(std::string_view text, std::string_view prefix);
 // split; a quote anywhere else, or one never closed, is an ordinary character.
 std::vector<std::string> CsvSplitFields(std::string_view line, char separator);
 
+// A field as a CSV line carries it: in double quotes, each quote doubled, when it holds a
+// quote, so that no reader takes a quote in a name for quoting; otherwise as it is.
+std::string CsvQuoteField(std::string_view field);
+
 // A whole decimal integer (an optional "-", then digits) within [low, high], after
 // trimming; nothing for anything else.
 std::optional<int64_t> CsvParseInteger(std::string_view text, int64_t low, int64_t high);

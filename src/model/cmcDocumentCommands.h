@@ -35,6 +35,7 @@ class cmcDocumentCommands {
         ImportOther,   // a channel list of another program, through its preview
         ExportOther,   // every channel as the generic radio CSV of other programs
         FindDuplicates, // the duplicate channels of the memory, in a window
+        MoveDownAfterEnter, // Enter in a cell's editor moves down a row, switched on and off
     };
 
     virtual ~cmcDocumentCommands() = default;

@@ -17,17 +17,19 @@ struct clsDuplicate {
     int slot = 0;  // the channel (for a name: its name's first channel)
     int group = 0; // its global group and its row in the group
     int row = 0;
-    int twinSlot = 0; // the first channel with the same value
+    std::string rowText; // the row as the sheet numbers it: "2-0" (name 2, its first channel)
+    int twinSlot = 0;    // the first channel with the same value
     int twinGroup = 0;
     int twinRow = 0;
+    std::string twinRowText;
     uint32_t frequency = 0; // frequency duplicates: the value
     uint32_t mode = 0;
-    std::string name; // name duplicates: the text, trailing blanks removed
+    std::string name; // name duplicates: the stored bytes, trailing blanks removed
     bool SameGroup() const { return group == twinGroup; }
 };
 
 // Every duplicate, in slot order. Empty names are no duplicates.
 std::vector<clsDuplicate> FindDuplicates(const cmcOrganisation& organisation);
 
-// "145.000000 FM" or the name in quotes: what the finding repeats.
+// "145.000000 FM" or the name in quotes, as the sheets show it: what the finding repeats.
 std::string DuplicateValueText(const clsDuplicate& duplicate);

@@ -1,6 +1,7 @@
 #include "model/cmcFrequency.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 
 namespace {
@@ -90,8 +91,64 @@ std::optional<int64_t> ReadDecimal(const std::string& text, int scaleDigits) {
     return negative ? -magnitude : magnitude;
 }
 
+namespace {
+
+std::string Trim(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+// The units a frequency may be typed in, with the decimal places of a hertz in them.
+struct FrequencyUnit {
+    const char* name;
+    int scaleDigits;
+};
+constexpr FrequencyUnit Units[] = {{"ghz", 9}, {"mhz", 6}, {"khz", 3}, {"hz", 0},
+                                   {"g", 9},   {"m", 6},   {"k", 3}};
+
+bool EndsWithUnit(const std::string& lower, const char* unit) {
+    const std::string name = unit;
+    return lower.size() > name.size() && lower.compare(lower.size() - name.size(), name.size(),
+                                                       name) == 0;
+}
+
+} // namespace
+
+bool IsTypedNumber(const std::string& text) {
+    const std::string number = Trim(text);
+    size_t i = number.empty() || number[0] != '-' ? 0 : 1;
+    bool digit = false, point = false;
+    for (; i < number.size(); ++i) {
+        const char ch = number[i];
+        if (ch >= '0' && ch <= '9')
+            digit = true;
+        else if (ch == '.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    return digit;
+}
+
+std::optional<int64_t> ReadTypedHertz(const std::string& text) {
+    std::string number = Trim(text);
+    std::string lower = number;
+    for (char& ch : lower)
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    int scale = 6;
+    for (const FrequencyUnit& unit : Units) {
+        if (!EndsWithUnit(lower, unit.name)) continue;
+        number.resize(number.size() - std::string(unit.name).size());
+        scale = unit.scaleDigits;
+        break;
+    }
+    if (!IsTypedNumber(number)) return std::nullopt;
+    return ReadDecimal(Trim(number), scale);
+}
+
 std::optional<uint32_t> ParseMegahertz(const std::string& text, uint32_t lowHz, uint32_t highHz) {
-    const auto hz = ReadDecimal(text, 6);
+    const auto hz = ReadTypedHertz(text);
     if (!hz) return std::nullopt;
     return static_cast<uint32_t>(std::clamp<int64_t>(*hz, lowHz, highHz));
 }

@@ -30,6 +30,16 @@ std::string FormatMegahertz(uint32_t hz);
 // from zero. Nothing when no number can be read.
 std::optional<int64_t> ReadDecimal(const std::string& text, int scaleDigits);
 
-// Typed megahertz, in hertz limited to [lowHz, highHz] (not yet snapped); nothing when the
-// text holds no number.
+// Typed text that is one decimal number and nothing else: blanks around it, a leading "-",
+// digits with at most one point. "14x", "1e2" and "146.5x2" are not numbers.
+bool IsTypedNumber(const std::string& text);
+
+// A typed frequency in hertz, not yet limited or snapped: a number as IsTypedNumber takes
+// it (read as ReadDecimal does), in megahertz, or in the unit written after it ("146.52
+// MHz", "146520 kHz", "146.52M", "1.3 GHz", "2280 Hz"; any letter case). Nothing when the
+// text is anything else.
+std::optional<int64_t> ReadTypedHertz(const std::string& text);
+
+// Typed frequency in hertz limited to [lowHz, highHz] (not yet snapped); nothing when the
+// text is no frequency (ReadTypedHertz).
 std::optional<uint32_t> ParseMegahertz(const std::string& text, uint32_t lowHz, uint32_t highHz);

@@ -67,6 +67,8 @@ struct indCellCall {
     // Jumps to another cell of the same row and feeds it the key again.
     void JumpAndReplay(int logicId, int index);
     void StoreRecord(); // StoreAndReload, marks the call handled
+    // Says what became of an entry (capsule.saidText): the sheet shows it and reads it out.
+    void Say(const std::string& text);
 
     // Services.
     cmcOrganisation& Org() const { return logic.Organisation(); }
@@ -104,6 +106,27 @@ bool HexEditor(indCellCall& call, int& value, int minimum, int maximum);
 bool FrequencyEditor(indCellCall& call, uint32_t& value, uint32_t lowHz, uint32_t highHz,
                      bool blankStart);
 
+// How a value was stored otherwise than typed: the lines of "GI_AppMess_S_Stored".
+namespace stored {
+constexpr int AboveRange = 0;
+constexpr int BelowRange = 1;
+constexpr int NearestStep = 2;
+constexpr int NearestItem = 3;
+constexpr int Characters = 4;
+constexpr int Cut = 5;
+constexpr int Cells = 6;
+constexpr int Changed = 7;
+} // namespace stored
+
+// Says that the entered text was not taken ("Not taken: ..."), and marks the capsule so.
+void RefuseEntry(indCellCall& call);
+// Says that the entered text was stored as shown, for the reason given (a stored value).
+void SayStored(indCellCall& call, int how, const std::string& shown);
+// Says why a typed number was stored otherwise (limited to [low, high], or moved to the
+// nearest step); says nothing when stored equals typed.
+void SayStoredNumber(indCellCall& call, int64_t typed, int64_t low, int64_t high, int64_t stored,
+                     const std::string& shown);
+
 // Typed text with the full-width digits, point, minus and space of an input method as
 // their ASCII forms; every numeric editor reads its input through it.
 std::string NumericText(const std::string& typed);
@@ -115,6 +138,14 @@ bool ReadsAsFrequency(const std::string& typed);
 std::string FieldText(const std::string& field);
 // Copies typed text into a field of length characters, blank padded.
 std::string TypedField(const std::string& typed, size_t length, bool japanese);
+// The same, with what the field lost: the characters the receiver cannot show (each once,
+// as typed) and whether characters past its length were cut.
+struct clsTypedField {
+    std::string field;
+    std::string unshown;
+    bool cut = false;
+};
+clsTypedField FoldTypedField(const std::string& typed, size_t length, bool japanese);
 
 // The families. Each returns true when it knew the call's logic id.
 bool RunRecordCell(indCellCall& call);       // channel, edge, entry data cells

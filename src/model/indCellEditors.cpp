@@ -54,15 +54,28 @@ char AsciiOfNumberCharacter(char32_t cp) {
     }
 }
 
-// Says in the status bar that typed text was not taken, so that it is not lost unseen.
+} // namespace
+
 void RefuseEntry(indCellCall& call) {
     if (Trimmed(call.capsule.inputText).empty()) return; // nothing typed, nothing lost
-    const std::string text = cmcFillIn(call.logic.Catalogue().GetText("GI_AppMess_S_NotTaken"),
-                                       {Trimmed(call.capsule.inputText)});
-    call.SendText(ev::StatusText, std::intptr_t(clWindowText), int(clBtnFace), text);
+    call.capsule.notTaken = true;
+    call.Say(cmcFillIn(call.Text("GI_AppMess_S_NotTaken"), {Trimmed(call.capsule.inputText)}));
 }
 
-} // namespace
+void SayStored(indCellCall& call, int how, const std::string& stored) {
+    call.Say(cmcFillIn(call.logic.Catalogue().GetLine("GI_AppMess_S_Stored", how),
+                       {Trimmed(call.capsule.inputText), stored}));
+}
+
+void SayStoredNumber(indCellCall& call, int64_t typed, int64_t low, int64_t high, int64_t stored,
+                     const std::string& shown) {
+    if (typed > high)
+        SayStored(call, stored::AboveRange, shown);
+    else if (typed < low)
+        SayStored(call, stored::BelowRange, shown);
+    else if (typed != stored)
+        SayStored(call, stored::NearestStep, shown);
+}
 
 std::string NumericText(const std::string& typed) {
     std::string text;
@@ -112,6 +125,10 @@ void indCellCall::JumpAndReplay(int targetLogic, int targetIndex) {
     capsule.repeatKey = Key();
 }
 
+void indCellCall::Say(const std::string& text) {
+    capsule.saidText = text;
+}
+
 void indCellCall::StoreRecord() {
     record.StoreAndReload();
     handled = true;
@@ -159,22 +176,37 @@ std::string FieldText(const std::string& field) {
 
 // Typed text as the field's bytes. On a Japanese system with destination 0 full-width
 // letters and kana become their half-width forms and what the receiver cannot show is
-// dropped; otherwise each character it cannot show becomes one blank.
-std::string TypedField(const std::string& typed, size_t length, bool japanese) {
-    std::string field;
-    for (size_t i = 0; i < typed.size() && field.size() < length;) {
+// dropped; otherwise each character it cannot show becomes one blank. Notes what was lost.
+clsTypedField FoldTypedField(const std::string& typed, size_t length, bool japanese) {
+    clsTypedField folded;
+    std::string& field = folded.field;
+    for (size_t i = 0; i < typed.size();) {
+        const size_t start = i;
         const std::optional<char32_t> code = cmcDecodeUtf8(typed, i);
         if (!code) ++i; // a byte that starts no character
         const std::string bytes = code ? cmcHalfWidthForm(*code) : std::string();
         const bool ascii = bytes.size() == 1 && static_cast<unsigned char>(bytes[0]) < 0x80;
         const bool shown = !bytes.empty() && (japanese || ascii);
-        if (shown)
+        if (field.size() >= length) {
+            if (code != U' ') folded.cut = true;
+            continue;
+        }
+        if (shown) {
             field += bytes;
-        else if (!japanese)
-            field += ' ';
+            continue;
+        }
+        const std::string character = typed.substr(start, i - start);
+        if (folded.unshown.find(character) == std::string::npos) folded.unshown += character;
+        if (!japanese) field += ' ';
     }
+    if (field.size() > length && field.find_first_not_of(' ', length) != std::string::npos)
+        folded.cut = true;
     field.resize(length, ' ');
-    return field;
+    return folded;
+}
+
+std::string TypedField(const std::string& typed, size_t length, bool japanese) {
+    return FoldTypedField(typed, length, japanese).field;
 }
 
 // ---- Editors ----
@@ -229,6 +261,14 @@ bool NearestNumericItem(const cmcFCacheEntry& entry, const std::string& typed, i
 
 } // namespace
 
+namespace {
+
+bool EndsWithHertz(const std::string& upper) {
+    return upper.size() > 2 && upper.compare(upper.size() - 2, 2, "HZ") == 0;
+}
+
+} // namespace
+
 bool TypedPickListEditor(indCellCall& call, const std::string& list, int kind, int& value,
                          bool numeric) {
     const int key = call.Key();
@@ -236,8 +276,14 @@ bool TypedPickListEditor(indCellCall& call, const std::string& list, int kind, i
         std::string typed = Trimmed(NumericText(call.capsule.inputText));
         for (char& ch : typed)
             ch = static_cast<char>(std::toupper(static_cast<uint8_t>(ch)));
-        if (numeric && NearestNumericItem(call.logic.Cache().Entry(list, kind), typed, value))
+        if (EndsWithHertz(typed)) typed.resize(typed.size() - 2);
+        const cmcFCacheEntry& entry = call.logic.Cache().Entry(list, kind);
+        if (numeric && IsTypedNumber(typed) && NearestNumericItem(entry, typed, value)) {
+            const std::string item = entry.TextOf(value);
+            if (ReadDecimal(item, 3) != ReadDecimal(typed, 3))
+                SayStored(call, stored::NearestItem, item);
             return true;
+        }
         RefuseEntry(call);
         return false;
     }
@@ -253,9 +299,33 @@ bool TypedPickListEditor(indCellCall& call, const std::string& list, int kind, i
     return PickListEditor(call, list, kind, value);
 }
 
+namespace {
+
+// Says what a name lost on its way into the field: characters the receiver cannot show,
+// and those past the field's length.
+void SayFolded(indCellCall& call, const clsTypedField& folded, size_t length) {
+    if (folded.unshown.empty() && !folded.cut) return;
+    std::string stored = FieldText(folded.field);
+    if (stored.empty()) stored = "\"\"";
+    cmcGTex& text = call.logic.Catalogue();
+    std::string said;
+    if (!folded.unshown.empty())
+        said = cmcFillIn(text.GetLine("GI_AppMess_S_Stored", stored::Characters),
+                         {folded.unshown, stored});
+    if (folded.cut)
+        said += cmcFillIn(text.GetLine("GI_AppMess_S_Stored", stored::Cut),
+                          {Trimmed(call.capsule.inputText), std::to_string(length), stored});
+    call.Say(said);
+}
+
+} // namespace
+
 bool TextEditor(indCellCall& call, std::string& field, size_t length) {
     if (call.Entered()) {
-        field = TypedField(call.capsule.inputText, length, call.logic.Document().japaneseNames);
+        const clsTypedField folded =
+            FoldTypedField(call.capsule.inputText, length, call.logic.Document().japaneseNames);
+        SayFolded(call, folded, length);
+        field = folded.field;
         return true;
     }
     const int key = call.Key();
@@ -271,7 +341,8 @@ bool TextEditor(indCellCall& call, std::string& field, size_t length) {
 bool NumberEditor(indCellCall& call, int& value, int minimum, int maximum, int step, int offset) {
     const int key = call.Key();
     if (call.Entered()) {
-        const auto typed = ReadDecimal(NumericText(call.capsule.inputText), 0);
+        const std::string text = NumericText(call.capsule.inputText);
+        const auto typed = IsTypedNumber(text) ? ReadDecimal(text, 0) : std::nullopt;
         if (!typed) {
             RefuseEntry(call);
             return false;
@@ -280,6 +351,11 @@ bool NumberEditor(indCellCall& call, int& value, int minimum, int maximum, int s
         const int64_t magnitude = (std::abs(v) + step / 2) / step * step;
         v = v < 0 ? -magnitude : magnitude;
         value = static_cast<int>(std::clamp<int64_t>(v, minimum, maximum));
+        // Compared in millionths, so that a fraction typed counts as a change.
+        constexpr int64_t Unit = 1000000;
+        SayStoredNumber(call, *ReadDecimal(text, 6), (minimum + int64_t(offset)) * Unit,
+                        (maximum + int64_t(offset)) * Unit, (value + int64_t(offset)) * Unit,
+                        std::to_string(value + offset));
         return true;
     }
     if (IsSteppingKey(key)) {
@@ -305,12 +381,15 @@ bool DirectKeyEditor(indCellCall& call, int& value) {
             value = NoDirectKey;
             return true;
         }
-        const auto typed = ReadDecimal(text, 0);
+        const auto typed = IsTypedNumber(text) ? ReadDecimal(text, 0) : std::nullopt;
         if (!typed) {
             RefuseEntry(call);
             return false;
         }
         value = static_cast<int>(std::clamp<int64_t>(*typed, 0, 99));
+        constexpr int64_t Unit = 1000000;
+        SayStoredNumber(call, *ReadDecimal(text, 6), 0, 99 * Unit, value * Unit,
+                        std::to_string(value));
         return true;
     }
     if (IsSteppingKey(key)) {
@@ -330,14 +409,21 @@ bool DirectKeyEditor(indCellCall& call, int& value) {
 bool HexEditor(indCellCall& call, int& value, int minimum, int maximum) {
     const int key = call.Key();
     if (call.Entered()) {
-        std::string digits;
-        for (char ch : NumericText(call.capsule.inputText)) {
-            const char upper = static_cast<char>(std::toupper(static_cast<uint8_t>(ch)));
-            if (std::isxdigit(static_cast<uint8_t>(upper))) digits += upper;
+        std::string digits = Trimmed(NumericText(call.capsule.inputText));
+        for (char& ch : digits)
+            ch = static_cast<char>(std::toupper(static_cast<uint8_t>(ch)));
+        if (digits.find_first_not_of("0123456789ABCDEF") != std::string::npos) {
+            RefuseEntry(call);
+            return false;
         }
-        int read = 0;
-        if (!digits.empty()) read = std::stoi(digits.substr(0, 2), nullptr, 16);
+        const int read = digits.empty() ? 0 : std::stoi(digits.substr(0, 2), nullptr, 16);
         value = std::clamp(read, minimum, maximum);
+        char shown[8];
+        std::snprintf(shown, sizeof shown, "%02X", value & 0xFF);
+        if (digits.size() > 2)
+            SayStored(call, stored::Changed, shown); // the first two digits are read
+        else if (!digits.empty())
+            SayStoredNumber(call, read, minimum, maximum, value, shown);
         return true;
     }
     if (IsSteppingKey(key)) {

@@ -177,6 +177,20 @@ void FillNameBlock(indCellCall& call) {
     cell.inBlock = IsNameColumn(call.logicId) && org.ChannelsOfName(name) >= 2;
 }
 
+// A range not in use starts with its low frequency: what is typed elsewhere in its row goes
+// to that cell, and the status bar says why; text committed elsewhere is not taken.
+void RedirectToLowFrequency(indCellCall& call, int lowCell) {
+    const std::string why = call.Text("GI_AppMess_S_RangeStartsLow");
+    if (call.Entered()) {
+        RefuseEntry(call);
+        if (call.capsule.notTaken) call.Say(call.capsule.saidText + why);
+        return;
+    }
+    if (!IsCharacterKey(call.Key())) return;
+    call.JumpAndReplay(lowCell, call.index);
+    call.Say(why);
+}
+
 // Cells of new rows and empty records, and keys typed where they cannot go. True when the
 // call is answered here.
 bool Redirect(indCellCall& call) {
@@ -189,6 +203,7 @@ bool Redirect(indCellCall& call) {
         if (call.newRow) {
             if (call.logicId == CL_Mch_Freq) return false;
             if (typed) call.JumpAndReplay(CL_Mch_Freq, call.index);
+            if (call.Entered()) RefuseEntry(call);
             return true;
         }
         if (typed && IsNameColumn(call.logicId) && call.cell.rowsAbove > 0) {
@@ -201,7 +216,7 @@ bool Redirect(indCellCall& call) {
         if (call.logicId == CL_PgSrch_Freq_Low || call.logicId == CL_PgSrch_Freq_High) {
             if (call.Entered() || (call.logicId == CL_PgSrch_Freq_Low && typed)) return false;
         }
-        if (typed) call.JumpAndReplay(CL_PgSrch_Freq_Low, call.index);
+        RedirectToLowFrequency(call, CL_PgSrch_Freq_Low);
         return true;
     case CT_Amw:
         if (input) return true; // shown and copied only
@@ -214,7 +229,12 @@ bool Redirect(indCellCall& call) {
         const bool frequencyCell =
             call.logicId == target || call.logicId == CL_Basic_PgSrch_Freq_High;
         if (frequencyCell && (call.Entered() || (call.logicId == target && typed))) return false;
-        if (typed) call.JumpAndReplay(target, call.index);
+        if (call.cellType == CT_Bas_Prog)
+            RedirectToLowFrequency(call, target);
+        else if (typed)
+            call.JumpAndReplay(target, call.index);
+        else if (call.Entered())
+            RefuseEntry(call);
         return true;
     }
     case CT_Cate:
@@ -226,6 +246,7 @@ bool Redirect(indCellCall& call) {
                                                        : CL_BasicOp_Name;
         if (call.logicId == target && (typed || call.Entered())) return false;
         if (typed) call.JumpAndReplay(target, call.index);
+        if (call.Entered()) RefuseEntry(call);
         return true;
     }
     default:
@@ -357,6 +378,8 @@ int indCellLogic::Run(indActiveCell&, cmcCellCapsule& capsule, bool notify) {
     capsule.stateFlags &= ~(cmcCellCapsule::WarningMark | cmcCellCapsule::ErrorMark |
                             cellText::Grey | cellText::Teal);
     capsule.markReason = 0;
+    capsule.saidText.clear();
+    capsule.notTaken = false;
     capsule.jumpRequest = 0;
     capsule.repeatKey = 0;
     cmcCellObj letterItem;

@@ -405,6 +405,11 @@ void RunSetMany(indCellCall& call, const std::function<void()>& dispatchActing) 
     call.handled = true;
     if (changed == rows.end()) return;
     const std::string& wanted = changed->after;
+    const auto took = std::count_if(rows.begin(), rows.end(),
+                                    [&wanted](const clsRow& row) { return row.after == wanted; });
+    if (took > 1 && !call.capsule.saidText.empty())
+        call.Say(cmcFillIn(call.logic.Catalogue().GetLine("GI_AppMess_S_Stored", stored::Cells),
+                           {std::to_string(took), Trimmed(call.capsule.saidText)}));
     std::vector<std::string> kept;
     for (const clsRow& row : rows)
         if (row.refused || (row.after == row.before && row.after != wanted))

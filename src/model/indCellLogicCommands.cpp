@@ -52,6 +52,7 @@ constexpr MenuCommand OtherParts[] = {
     {CL_Menu_View_Language, Command::Language, true},
     {CL_Menu_File_Import_Other, Command::ImportOther, false},
     {CL_Menu_File_Export_Other, Command::ExportOther, false},
+    {CL_Menu_Option_MoveDown, Command::MoveDownAfterEnter, true},
 };
 
 bool Runs(const indCellCall& call) {

@@ -51,7 +51,9 @@ int NameHoldingNumber(indCellCall& call, const std::string& number, uint32_t own
 
 void RunNameNumber(indCellCall& call, datCh& name) {
     std::string field = name.NameNumberText();
-    if (TextEditor(call, field, memmap::NameNumberLength) && IsValidNameNumber(field)) {
+    const bool entered = TextEditor(call, field, memmap::NameNumberLength);
+    if (entered && !IsValidNameNumber(field)) RefuseEntry(call);
+    if (entered && IsValidNameNumber(field)) {
         const bool blank = field == std::string(memmap::NameNumberLength, ' ');
         const int other = blank ? -1 : NameHoldingNumber(call, field, name.index);
         if (other < 0 || call.Ask("GI_Mess_Confirm_Direct_OW")) {

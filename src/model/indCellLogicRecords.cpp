@@ -336,6 +336,22 @@ bool HasTwoFrequencies(uint32_t kind) {
     return kind == datKind::PgSrch || kind == datKind::BasicPg;
 }
 
+std::string Trimmed(const std::string& text) {
+    const auto first = text.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : text.substr(first);
+}
+
+// Says how a typed frequency was stored when that differs from what was typed: limited to
+// the receiver's range, or moved to the nearest step of its band.
+void SayStoredFrequency(indCellCall& call, uint32_t low, uint32_t high, const RecordCell& cell) {
+    const datCh& r = call.record;
+    const uint32_t stored = cell.field == Field::Offset ? r.offset
+                            : IsSecond(cell)            ? r.secondFrequency
+                                                        : r.frequency;
+    const std::optional<int64_t> typed = ReadTypedHertz(NumericText(call.capsule.inputText));
+    if (typed) SayStoredNumber(call, *typed, low, high, stored, Trimmed(FormatMegahertz(stored)));
+}
+
 void RunFrequency(indCellCall& call, const RecordCell& cell) {
     datCh& r = call.record;
     const bool offset = cell.field == Field::Offset;
@@ -374,6 +390,7 @@ void RunFrequency(indCellCall& call, const RecordCell& cell) {
                           : r.frequency) = SnapFrequency(value, band, offset);
         r.SetInUse(true);
         call.StoreRecord();
+        SayStoredFrequency(call, low, offset ? OffsetLimitHz : high, cell);
     }
     if (!r.InUse()) return;
     const uint32_t shown = offset ? r.offset : IsSecond(cell) ? r.secondFrequency : r.frequency;

@@ -18,6 +18,8 @@ constexpr const char* RecentKey = "Recent File List";
 constexpr const char* ViewKey = "View Option";
 constexpr const char* WindowKey = "Window Position";
 constexpr const char* SetupKey = "Setup";
+constexpr const char* OptionKey = "Option"; // the program's own options
+constexpr const char* MoveDownName = "MoveDownAfterEnter";
 // The machine-wide "Language" stands at the root of the system file; earlier builds of
 // this program read it from a "Global" group, which is still honoured when the root has
 // none.
@@ -75,6 +77,21 @@ class UserReader {
 };
 
 } // namespace
+
+bool indEnviron::MoveDownAfterEnter() {
+    cmcSettingsBackend* backend = cmcPlatform::get().settings;
+    if (!backend) return true;
+    if (auto number = backend->readInt(SettingsScope::User, OptionKey, MoveDownName))
+        return *number != 0;
+    return backend->readString(SettingsScope::User, OptionKey, MoveDownName) != "false";
+}
+
+void indEnviron::SetMoveDownAfterEnter(bool on) {
+    cmcSettingsBackend* backend = cmcPlatform::get().settings;
+    if (!backend) return;
+    backend->writeInt(SettingsScope::User, OptionKey, MoveDownName, on ? 1 : 0);
+    backend->flush();
+}
 
 uint32_t indEnviron::PackEtcData(int destination, int fccInhibit, int rxExpansion) {
     uint32_t fields = (static_cast<uint32_t>(destination) & DestinationMask) << DestinationShift;

@@ -60,6 +60,12 @@ class indEnviron {
     static indEnviron& Process();
     static void SetProcess(indEnviron* environ);
 
+    // "Option/MoveDownAfterEnter": Enter in a cell's editor moves the cursor down a row, as
+    // in spreadsheets (on unless the stored value is 0 or "false"). Read and written in the
+    // settings store at once, beside the fields below.
+    static bool MoveDownAfterEnter();
+    static void SetMoveDownAfterEnter(bool on);
+
     // Whether names hold half-width katakana: destination 0 on a Japanese system, that is
     // with a Japanese locale or the Japanese language. The program and pelham-cli share it.
     bool JapaneseText(int destination) const;

@@ -69,6 +69,11 @@ class cmcCellCapsule {
     unsigned stateFlags = 0;
     int markPosition = 0; // 0 default, 1 left edge, 2 right edge, 3 after the text
     int markReason = 0;   // output: why the cell is marked (a cellMark value)
+    // Output of an entry: what the logic says of it, in the program's language (typed text
+    // that was not taken, or a value stored otherwise than typed), for the status bar, a
+    // screen reader and pelham-cli; and whether the text was refused.
+    std::string saidText;
+    bool notTaken = false;
     int inputMode = QueryOrKey;
     int jumpRequest = 0;
     int jumpType = 0;

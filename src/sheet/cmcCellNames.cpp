@@ -214,6 +214,7 @@ constexpr std::array<std::string_view, LogicIdCount> LogicIdNames = {
     "CL_PMenu_Sort",
     "CL_PMenu_Duplicates",
     "CL_PMenu_FillSeries",
+    "CL_Menu_Option_MoveDown",
 };
 
 struct NamedValue {

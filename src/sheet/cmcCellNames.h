@@ -232,11 +232,13 @@ enum cmcLogicId : int {
     CL_PMenu_Duplicates,
     // Edit > Fill Series... of the channel sheets.
     CL_PMenu_FillSeries,
+    // Option > Move Down After Enter.
+    CL_Menu_Option_MoveDown,
     CL_None, // no logic id
 };
 
 constexpr int CellTypeCount = CT_None; // 11
-constexpr int LogicIdCount = CL_None;  // 201
+constexpr int LogicIdCount = CL_None;  // 202
 
 // Names by number ("CT_Conv", "CL_Mch_Freq"); an empty text for a number out of range.
 std::string_view CellTypeName(int type);

@@ -97,7 +97,9 @@ class FileCommandsTest : public ::testing::Test {
             bytes[a] = image.GetByte(a);
         return bytes;
     }
-    std::string WritePreset(const std::string& name, const std::string& chHeader) {
+    std::string WritePreset(const std::string& name, const std::string& chHeader,
+                            std::string secondHeader = {}) {
+        if (secondHeader.empty()) secondHeader = chHeader;
         const std::string folderPath = folder.file("presets/English");
         std::filesystem::create_directories(folderPath);
         const std::string path = folderPath + "/" + name + ".sch";
@@ -106,7 +108,8 @@ class FileCommandsTest : public ::testing::Test {
                            name + "\r\n";
         for (int c = 0; c < 2; ++c)
             text += "[CATEGORY" + std::to_string(c) + "]\r\nCATEGORYNAME=" + name + " " +
-                    std::to_string(c) + "\r\nICON=RADIO\r\nCSV\r\nDATA=CH Search\r\n" + chHeader +
+                    std::to_string(c) + "\r\nICON=RADIO\r\nCSV\r\nDATA=CH Search\r\n" +
+                    (c == 0 ? chHeader : secondHeader) +
                     "\r\n0000,AB,40" + std::to_string(c) + ".000000,FM\r\n";
         testenv::writeFile(path, text);
         return path;
@@ -322,6 +325,19 @@ TEST_F(FileCommandsTest, PresetClosedOrWithABrokenListChangesNothing) {
     EXPECT_EQ(platform.messages.lastText(), TitleError);
     EXPECT_EQ(Image(), before);
     EXPECT_EQ(organisation().BankCount(), 1);
+}
+
+// A preset whose second category has a broken entry list: the first category's bank stays,
+// and the title error follows, as pelham-cli preset does.
+TEST_F(FileCommandsTest, PresetKeepsTheGoodCategoriesAndEndsWithTheTitleError) {
+    WritePreset("Mixed", "CH No,Name,Frequency,Mode", "CH No,Name,Mode");
+    commands.SetPresetDialog(
+        [](const indPresetRequest&) { return std::optional(indPresetChoice{0, {0, 1}, false}); });
+    Open(BanksSheet);
+    commands.Preset();
+    EXPECT_EQ(platform.messages.lastText(), TitleError);
+    ASSERT_EQ(organisation().BankCount(), 1);
+    EXPECT_EQ(organisation().BankChCount(0), 1);
 }
 
 } // namespace

@@ -143,7 +143,8 @@ std::vector<std::string> ExpectedKeys() {
         if (sheet == "MemoryCH") keys.push_back("GI_NewChTitle");
         if (sheet == "ScanLink") keys.push_back("GI_AddChTitle");
     }
-    Append(keys, {"GI_AppMess_S_Copy", "GI_AppMess_S_NotTaken", "GI_AppMess_S_Paste",
+    Append(keys, {"GI_AppMess_S_Copy", "GI_AppMess_S_NotTaken", "GI_AppMess_S_Stored",
+                  "GI_AppMess_S_RangeStartsLow", "GI_AppMess_S_Paste",
                   "GI_AppMess_S_Delete", "GI_AppMess_S_Clear", "GI_AppMess_S_Insert",
                   "GI_AppMess_ChErr_Overflow", "GI_AppMess_NameErr_Overflow",
                   "GI_AppMess_GrpErr_Overflow", "GI_AppMess_CateErr_Overflow",

@@ -395,3 +395,85 @@ TEST(CsvImport, CategoryAddMakesANewCategoryFromTheRows) {
 }
 
 } // namespace
+
+namespace {
+
+// The names of a row that hold quotes where a reader could take them for CSV quoting: at the
+// start, inside, alone, and on the same row as each other.
+struct QuotedNames {
+    const char* category;
+    const char* group;
+    const char* channel;
+    const char* edge;
+};
+constexpr QuotedNames QuoteRows[] = {
+    {"\"NORTH", "A\"B", "\"HI\" RPT", "\"\"\"\""},
+    {"\"", "\"\"", "X \"Y\" Z", " \"lead"},
+    {"trail\"", " \"", "\"A,B;C\"", "\"Marine\""},
+};
+
+void Rename(CsvDocument& document, uint32_t kind, int index, const std::string& name) {
+    datCh record = document.Record(kind, index);
+    record.SetName(name);
+    record.StoreAndReload();
+}
+
+// Separators in names become blanks; everything else the name holds comes back.
+std::string AsWritten(std::string name) {
+    for (char& c : name)
+        if (c == ',' || c == ';') c = ' ';
+    return name;
+}
+
+} // namespace
+
+// Every name the receiver can hold survives the program's own export and import, in each
+// sheet kind that goes both ways, with quote characters wherever they stand.
+TEST(CsvImport, NamesWithQuotesComeBackFromTheProgramsOwnExport) {
+    for (const QuotedNames& names : QuoteRows) {
+        CsvDocument source(1);
+        source.AddChannel(0, 146520000);
+        Rename(source, datKind::Category, 0, names.category);
+        Rename(source, datKind::Group, 0, names.group);
+        for (int slot = 0; slot <= source.Organisation().LastChannelOfGroup(0); ++slot)
+            Rename(source, datKind::Name, int(source.Record(datKind::Mch, slot).nameIndex),
+                   names.channel);
+        Rename(source, datKind::PgSrch, 1, names.edge);
+        clsCsvWriteOptions options;
+        for (int kind : {csvkind::Mch, csvkind::Group, csvkind::PgSrch}) {
+            const std::string text = CsvExportText(source.Organisation(), kind, 0, options);
+            CsvDocument copy(1);
+            // A group's import keeps its category: the category's name is the sheet's own.
+            if (kind == csvkind::Mch) Rename(copy, datKind::Category, 0, names.category);
+            const clsCsvImportResult result = importText(copy, text, kind, 0, true);
+            EXPECT_EQ(result.discarded, 0) << text;
+            EXPECT_EQ(result.corrected, 0) << text;
+            if (kind == csvkind::PgSrch) {
+                EXPECT_EQ(copy.Record(datKind::PgSrch, 1).NameText(), AsWritten(names.edge));
+                continue;
+            }
+            ASSERT_EQ(copy.Organisation().ChannelsOfGroup(0), 3) << text;
+            if (kind == csvkind::Group)
+                EXPECT_EQ(copy.Record(datKind::Category, 0).NameText(), names.category) << text;
+            EXPECT_EQ(copy.Record(datKind::Group, 0).NameText(), names.group) << text;
+            for (int slot = 0; slot < 3; ++slot)
+                EXPECT_EQ(copy.Record(datKind::Name, int(copy.Record(datKind::Mch, slot).nameIndex))
+                              .NameText(),
+                          AsWritten(names.channel))
+                    << text;
+            EXPECT_EQ(CsvExportText(copy.Organisation(), kind, 0, options), text);
+        }
+    }
+}
+
+// What the export writes is RFC 4180 text: a field with a quote is quoted with the quote
+// doubled, so a spreadsheet reads the same name; files of other programs read as before.
+TEST(CsvImport, QuotedFieldsAreWrittenAndReadTheRfc4180Way) {
+    EXPECT_EQ(CsvQuoteField("\"HI\" RPT"), "\"\"\"HI\"\" RPT\"");
+    EXPECT_EQ(CsvQuoteField("A\"B"), "\"A\"\"B\"");
+    EXPECT_EQ(CsvQuoteField("PLAIN NAME"), "PLAIN NAME");
+    EXPECT_EQ(CsvSplitFields("1,\"\"\"NORTH\",\"A\"\"B\",x", ','),
+              (std::vector<std::string>{"1", "\"NORTH", "A\"B", "x"}));
+    EXPECT_EQ(CsvSplitFields("1,\"AIR, TWR\",2", ','),
+              (std::vector<std::string>{"1", "AIR, TWR", "2"}));
+}

@@ -300,6 +300,31 @@ TEST(DuplicatesTest, RepeatsWithinAGroupAndAcrossTheMemory) {
     EXPECT_EQ(FindDuplicates(world.organisation).size(), 2u);
 }
 
+// The window names a finding as the sheet shows it: rows numbered name-channel, and
+// half-width katakana as characters, not as the image's bytes.
+TEST(DuplicatesTest, FindingsReadAsTheSheetShowsThem) {
+    CellWorld world;
+    FillChannels(world, {4});
+    datCh second = world.Load(datKind::Mch, 1); // channels 0 and 1 share a name
+    second.nameIndex = world.Load(datKind::Mch, 0).nameIndex;
+    world.Store(second);
+    world.Adopt();
+    for (int slot : {0, 3}) {
+        datCh name = world.Load(datKind::Name, int(world.Load(datKind::Mch, slot).nameIndex));
+        name.SetName("\xB1\xB2"); // half-width katakana a, i
+        world.Store(name);
+    }
+    const std::vector<clsDuplicate> found = FindDuplicates(world.organisation);
+    ASSERT_FALSE(found.empty());
+    const clsDuplicate& name = found.back();
+    ASSERT_EQ(name.what, clsDuplicate::What::Name);
+    EXPECT_EQ(DuplicateValueText(name), "\"\xEF\xBD\xB1\xEF\xBD\xB2\"");
+    EXPECT_EQ(name.rowText, "2-0");
+    EXPECT_EQ(name.twinRowText, "0-0");
+    EXPECT_EQ(world.Query(CL_Misc_ChNo_Mch, 3).text, "2-0");
+    EXPECT_EQ(found.front().rowText, "0-1"); // the second channel of name 0 repeats the first
+}
+
 // ---- Fill series ----
 
 clsFillRequest Series(const char* start, const char* step, int count, const char* name = "") {

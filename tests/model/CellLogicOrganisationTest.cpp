@@ -87,7 +87,9 @@ TEST(CellLogicOrganisationTest, CommonSettingsWriteTheirByteAndOnlyThat) {
     CellWorld world(5);
     world.Show(CT_Null, 0);
     const uint8_t* common = world.image.Data() + memmap::CommonSettings;
-    world.Type(CL_Common_RLINK_Address, 0, "fz7");
+    world.Type(CL_Common_RLINK_Address, 0, "fz7"); // no hexadecimal number: not taken
+    EXPECT_EQ(common[memmap::common::RLinkAddress], 0x78);
+    world.Type(CL_Common_RLINK_Address, 0, "f7");
     EXPECT_EQ(common[memmap::common::RLinkAddress], 0x7F);
     world.Type(CL_Common_RLINK_Address, 0, "");
     EXPECT_EQ(common[memmap::common::RLinkAddress], 0x01); // the minimum

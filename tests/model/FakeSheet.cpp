@@ -89,6 +89,8 @@ CellResult CellWorld::Run(cmcCellObj& cell, cmcCellCapsule& capsule) {
     indActiveCell context;
     for (int pass = 0; pass < 4; ++pass) {
         result.action = logic->Run(context, capsule, true);
+        if (!capsule.saidText.empty()) result.said = capsule.saidText;
+        result.notTaken = result.notTaken || capsule.notTaken;
         const int repeat = capsule.repeatKey;
         if (capsule.jumpRequest) {
             cell.cellType = capsule.jumpType;

@@ -73,6 +73,8 @@ struct CellResult {
     int logicId = 0; // the cell the action ended on (after jumps)
     int index = 0;
     std::vector<int> masks; // repaint masks, in order
+    std::string said;       // what the logic said of the action (the last pass that spoke)
+    bool notTaken = false;  // the entered text was refused
     bool selected = false;  // the logic asked to select rangeLow..rangeHigh
     int rangeLow = 0;
     int rangeHigh = 0;

@@ -340,6 +340,7 @@ TEST_F(CatalogueCheckTest, MainMenuHoldsEveryCommand) {
                                                "CL_Menu_Com_Speed",
                                                "CL_Menu_Com_Speed[1]",
                                                "CL_Menu_Preset",
+                                               "CL_Menu_Option_MoveDown",
                                                "CL_Menu_Clone_Read",
                                                "CL_Menu_Clone_Write",
                                                "CL_Menu_Clone_Backup",

@@ -175,9 +175,10 @@ TEST_F(ArrangeTask, FindDuplicatesListsJumpsAndDeletesAsOneStep) {
     for (int i = 0; i < window->List()->count(); ++i)
         lines.push_back(window->List()->item(i)->text().toStdString());
     ASSERT_EQ(lines.size(), 2u) << ::testing::PrintToString(lines);
-    EXPECT_EQ(lines[0].rfind("Initial, row 4: frequency 146.000000", 0), 0u) << lines[0];
-    EXPECT_NE(lines[0].find("as Initial, row 2"), std::string::npos) << lines[0];
-    EXPECT_EQ(lines[1], "Initial, row 5: name \"A\", as Initial, row 2");
+    // Rows as the sheet numbers them: each channel is a name of its own.
+    EXPECT_EQ(lines[0].rfind("Initial, row 4-0: frequency 146.000000", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find("as Initial, row 2-0"), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[1], "Initial, row 5-0: name \"A\", as Initial, row 2-0");
     EXPECT_EQ(window->State()->text().toStdString(), "2 duplicates");
 
     emit window->List()->itemActivated(window->List()->item(1));

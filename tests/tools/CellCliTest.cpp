@@ -102,7 +102,8 @@ TEST_F(CellCliTest, ARefusedQuestionLeavesTheFileAsItWasAndExitsNotConfirmed) {
     EXPECT_EQ(Cell("group:0", "CL_Mch_Name_Num", 0).output, "\n");
 }
 
-// A limit the logic shows as an error refuses the edit: exit 3, no save.
+// A limit the logic shows as an error refuses the edit by the receiver's rules: exit 3, no
+// save.
 TEST_F(CellCliTest, AnEditRefusedByALimitExitsRefusedAndLeavesTheFile) {
     MakeFullFile(file_);
     const std::string before = testenv::readFile(file_);
@@ -188,6 +189,76 @@ TEST_F(CellCliTest, UsageErrorsExitWith64) {
     EXPECT_EQ(Cell("group:0", "CL_Mch_Freq", 9).status, 64); // past the new row
     EXPECT_EQ(Edit("group:0", "CL_Mch_Freq", 0, "").status, 64);
     EXPECT_EQ(Edit("group:0", "CL_Mch_Dup", 0, "--choose nothing").status, 64);
+}
+
+} // namespace
+
+namespace {
+
+// Text that is no value is refused by the receiver's rules: exit 3, the file as it was. A
+// value stored otherwise than typed says so on standard error, in the program's words.
+TEST_F(CellCliTest, AnEntryThatIsNoValueIsRefusedAndAChangedOneIsSaid) {
+    const std::string before = testenv::readFile(file_);
+    for (const char* typed : {"14x", "1e2", "146.5x2"}) {
+        const CliRun refused = Edit("group:0", "CL_Mch_Freq", 0, std::string("--text ") + typed);
+        EXPECT_EQ(refused.status, 3) << typed;
+        EXPECT_NE(refused.errors.find(std::string("Not taken: \"") + typed + "\""),
+                  std::string::npos)
+            << refused.errors;
+        EXPECT_EQ(testenv::readFile(file_), before) << typed;
+    }
+    const CliRun unit = Edit("group:0", "CL_Mch_Freq", 0, "--text 146.52M");
+    EXPECT_EQ(unit.status, 0) << unit.errors;
+    EXPECT_EQ(unit.output, "146.520000\n");
+    EXPECT_EQ(unit.errors, "");
+
+    const CliRun clamped = Edit("group:0", "CL_Mch_Freq", 0, "--text 5000");
+    EXPECT_EQ(clamped.status, 0) << clamped.errors;
+    EXPECT_NE(clamped.errors.find("5000 is above the receiver's range: stored 1300.000000"),
+              std::string::npos)
+        << clamped.errors;
+    const CliRun japanese =
+        RunCli("edit " + file_ + " --language ja --sheet group:0 --cell CL_Mch_Freq --index 0 "
+                                 "--text 0.01",
+               folder_);
+    EXPECT_NE(japanese.errors.find("0.01 は受信機の範囲より低いため、0.150000 を記憶しました。"),
+              std::string::npos)
+        << japanese.errors;
+}
+
+// A selection of several rows never takes in the New row: the command is refused with its
+// reason and the file stays; a single New row still takes Insert.
+TEST_F(CellCliTest, ARangeOverTheNewRowIsRefusedAndKeepsEveryChannel) {
+    const std::string before = testenv::readFile(file_);
+    const CliRun up = RunCli("edit " + file_ + " --sheet group:0 --cell CL_Mch_Freq --command Up "
+                                               "--rows 1-2 --yes",
+                             folder_);
+    EXPECT_EQ(up.status, 64);
+    EXPECT_NE(up.errors.find("takes in the New row"), std::string::npos) << up.errors;
+    EXPECT_EQ(testenv::readFile(file_), before);
+    EXPECT_EQ(Frequencies(3), (std::vector<std::string>{"145.000000\n", "145.000000\n", "\n"}));
+    const CliRun many = RunCli("edit " + file_ + " --sheet group:0 --cell CL_Mch_Freq --rows 0-2 "
+                                                 "--text 146",
+                               folder_);
+    EXPECT_EQ(many.status, 64);
+    EXPECT_EQ(testenv::readFile(file_), before);
+}
+
+// A command that stops at a limit part-way keeps what it did before the limit and says so:
+// deleting all three categories deletes two, exit 4, saved.
+TEST_F(CellCliTest, ACommandStoppedPartWayKeepsWhatItDid) {
+    for (int row : {1, 2})
+        ASSERT_EQ(Edit("categories", "CL_CategoryOP_Name", row, "--text C" + std::to_string(row))
+                      .status,
+                  0);
+    const CliRun deleted = RunCli("edit " + file_ + " --sheet categories --cell "
+                                                    "CL_CategoryOP_Name --command Delete "
+                                                    "--rows 0-2 --yes",
+                                  folder_);
+    EXPECT_EQ(deleted.status, 4) << deleted.errors;
+    EXPECT_NE(deleted.errors.find("Can not delete all channels."), std::string::npos)
+        << deleted.errors;
+    EXPECT_EQ(Cell("categories", "CL_Misc_ChNo_CategoryOp", 1).output, "New\n");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "CliCommand.h"
 #include "CliDocument.h"
+#include "CliExit.h"
 
 #include "events/cmcEvMan.h"
 #include "events/cmcEvents.h"
@@ -23,9 +24,6 @@
 #include <utility>
 
 namespace {
-
-// Exit status of an edit refused by a limit or a command the menu does not offer.
-constexpr int ExitRefused = Exit_Refused;
 
 // A sheet named on the command line: the cell type of its rows, the set it shows and the
 // index of its first row.
@@ -107,11 +105,10 @@ class CliRefusalWatch : public cmcMessageBox {
         if (icon == MsgIcon::Error) limited_ = true;
         return answer;
     }
-    // 0, Exit_Refused for an error box (a limit), Exit_NotConfirmed for a question
-    // answered Cancel.
-    int Status() const {
-        return limited_ ? Exit_Refused : cancelled_ ? Exit_NotConfirmed : Exit_Ok;
-    }
+    bool Refused() const { return cancelled_ || limited_; }
+    // The exit status of a refused edit: a limit of the receiver, else a question answered
+    // Cancel.
+    int Status() const { return limited_ ? Exit_Refused : Exit_NotConfirmed; }
 
   private:
     cmcPlatform previous_;
@@ -136,9 +133,10 @@ indCellLogic MakeLogic(CliDocument& document, datClipCh& clipboard, std::string*
     return indCellLogic(parts);
 }
 
-// The cell index of row r of the sheet, and the rows it has (its new row included).
-bool RowIndex(cmcOrganisation& org, const CliSheetChoice& sheet, int row, int& index) {
-    int first = 0, rows = 1;
+// The cell index of the sheet's first row, and the rows it has (its new row included);
+// false for a list that does not exist.
+bool SheetExtent(cmcOrganisation& org, const CliSheetChoice& sheet, int& first, int& rows) {
+    first = 0, rows = 1;
     switch (sheet.cellType) {
     case CT_Cate:
         rows = org.CategoryCount() + 1;
@@ -177,20 +175,31 @@ bool RowIndex(cmcOrganisation& org, const CliSheetChoice& sheet, int row, int& i
     default:
         break;
     }
-    if (row < 0 || row >= rows) return false;
+    return true;
+}
+
+// The cell index of row r of the sheet.
+bool RowIndex(cmcOrganisation& org, const CliSheetChoice& sheet, int row, int& index) {
+    int first = 0, rows = 0;
+    if (!SheetExtent(org, sheet, first, rows) || row < 0 || row >= rows) return false;
     index = first + row;
     return true;
 }
 
 // Runs the logic as the sheet does: jumps move to the target cell, repeated keys are fed
-// again (a stepping key once: the command line asks for one step).
+// again (a stepping key once: the command line asks for one step). The answer keeps what
+// the logic said on the way.
 cmcCellCapsule RunCell(indCellLogic& logic, cmcCellObj& cell, cmcCellCapsule capsule,
                        int* action = nullptr) {
     indActiveCell context;
     capsule.cell = &cell;
+    std::string said;
+    bool notTaken = false;
     for (int pass = 0; pass < 3; ++pass) {
         const int result = logic.Run(context, capsule, false);
         if (action) *action = result;
+        if (!capsule.saidText.empty()) said = capsule.saidText;
+        notTaken = notTaken || capsule.notTaken;
         if (capsule.jumpRequest) {
             cell.cellType = capsule.jumpType;
             cell.logicId = capsule.jumpLogic;
@@ -202,7 +211,16 @@ cmcCellCapsule RunCell(indCellLogic& logic, cmcCellObj& cell, cmcCellCapsule cap
         capsule.cell = &cell;
         capsule.keyCode = key;
     }
+    capsule.saidText = said;
+    capsule.notTaken = notTaken;
     return capsule;
+}
+
+// What the logic said of an entry goes to standard error, in the program's language.
+void PrintSaid(const cmcCellCapsule& answer) {
+    const auto first = answer.saidText.find_first_not_of(' ');
+    if (first != std::string::npos)
+        std::fprintf(stderr, "pelham-cli: %s\n", answer.saidText.c_str() + first);
 }
 
 void PrintCell(indCellLogic& logic, cmcCellObj& cell) {
@@ -227,19 +245,32 @@ std::optional<int> ChoiceValue(indCellLogic& logic, const std::string& list,
     return std::stoi(wanted.substr(0, 6));
 }
 
-// Runs an edit under the refusal watch. A question answered Cancel or an error box (a
-// limit) ends it with nothing saved: the file stays as it was. 0, or the exit status of
-// the refusal.
-int RefusedEdit(const std::function<void()>& run) {
+// Runs an edit under the refusal watch. A question answered Cancel, or an error box (a
+// limit) before anything changed, ends it with nothing saved: the file stays as it was.
+// A limit that stops a command part-way keeps what was done before it, as the window
+// does: Exit_Partial, to be saved. 0, or the exit status.
+int RefusedEdit(CliDocument& document, const std::function<void()>& run) {
+    cmcEeprom before;
+    before.Assign(document.Image());
     int status = Exit_Ok;
     {
         const CliRefusalWatch watch;
         run();
-        status = watch.Status();
+        if (watch.Refused()) status = watch.Status();
     }
-    if (status != Exit_Ok)
-        std::fprintf(stderr, "pelham-cli: the edit was refused; the file is unchanged\n");
+    if (status == Exit_Refused && document.Image().IsDifferent(before)) {
+        std::fprintf(stderr, "pelham-cli: the command stopped at a limit; what was done before "
+                             "it is kept\n");
+        return Exit_Partial;
+    }
+    if (status) std::fprintf(stderr, "pelham-cli: the edit was refused; the file is unchanged\n");
     return status;
+}
+
+// Saves the document, and answers with the status of a command stopped part-way, if so.
+int SaveEdited(CliDocument& document, const std::string& path, int status) {
+    const int saved = document.Save(path);
+    return saved != 0 ? saved : status;
 }
 
 // The popup menu's edit commands, by the names --command takes.
@@ -310,6 +341,28 @@ std::optional<CliSelection> ParseRows(cmcOrganisation& org, const CliSheetChoice
         !RowIndex(org, sheet, std::stoi(last), selection.high) || selection.low > selection.high)
         return std::nullopt;
     return selection;
+}
+
+// Whether the row is the list's New (or Add) row, where typing makes the next record: the
+// window keeps it out of a selection of several rows.
+bool IsNewRow(cmcOrganisation& org, const CliSheetChoice& sheet, int index) {
+    constexpr int ListsWithNewRow[] = {CT_Cate, CT_Group, CT_Conv, CT_Bas, CT_Bas_Ch, CT_Bas_Prog};
+    int first = 0, rows = 0;
+    return std::ranges::count(ListsWithNewRow, sheet.cellType) != 0 &&
+           SheetExtent(org, sheet, first, rows) && index == first + rows - 1;
+}
+
+// A selection of several rows as the window allows it: the New row never belongs to one.
+// The rows, or nothing with the reason on standard error.
+std::optional<CliSelection> ParseSelection(cmcOrganisation& org, const CliSheetChoice& sheet,
+                                           const std::string& text) {
+    const std::optional<CliSelection> rows = ParseRows(org, sheet, text);
+    if (!rows || rows->low == rows->high || !IsNewRow(org, sheet, rows->high)) return rows;
+    std::fprintf(stderr,
+                 "pelham-cli: edit: --rows %s takes in the New row; a selection of several rows "
+                 "ends at the list's last record\n",
+                 text.c_str());
+    return std::nullopt;
 }
 
 // A selection that starts in a name column takes whole names, as the sheet widens it.
@@ -401,13 +454,13 @@ int RunCommandEdit(const CliArgs& args, CliDocument& document, indCellLogic& log
                    const CliSheetChoice& sheet, const cmcCellObj& cell,
                    const CliEditCommand& editCommand) {
     cmcOrganisation& org = document.Organisation();
-    auto rows = ParseRows(org, sheet, *args.value("--rows"));
+    auto rows = ParseSelection(org, sheet, *args.value("--rows"));
     if (!rows) return CliUsageError("edit", "--rows takes FIRST[-LAST], rows of the sheet");
     std::optional<CliSelection> from;
-    if (args.value("--from") && !(from = ParseRows(org, sheet, *args.value("--from"))))
+    if (args.value("--from") && !(from = ParseSelection(org, sheet, *args.value("--from"))))
         return CliUsageError("edit", "--from takes FIRST[-LAST], rows of the sheet");
     bool offered = true;
-    const int refused = RefusedEdit([&] {
+    const int refused = RefusedEdit(document, [&] {
         if (from) {
             cmcCellCapsule copy;
             WidenToWholeNames(org, sheet, cell.logicId, *from, copy);
@@ -417,11 +470,13 @@ int RunCommandEdit(const CliArgs& args, CliDocument& document, indCellLogic& log
         WidenToWholeNames(org, sheet, cell.logicId, *rows, capsule);
         offered = offered && RunEditCommand(logic, cell, *rows, editCommand.operation, capsule);
     });
-    if (refused != Exit_Ok) return refused;
+    if (refused == Exit_Partial)
+        return SaveEdited(document, args.value("-o").value_or(args.positional[0]), refused);
+    if (refused) return refused;
     if (!offered) {
         std::fprintf(stderr, "pelham-cli: %s is not offered on these rows; the file is unchanged\n",
                      editCommand.name);
-        return ExitRefused;
+        return Exit_Refused;
     }
     if (editCommand.operation == CL_PMenu_Copy) return 0;
     return document.Save(args.value("-o").value_or(args.positional[0]));
@@ -476,7 +531,7 @@ int RunCellCommand(const CliArgs& args, const char* command, bool edit) {
 
     cmcCellCapsule capsule;
     if (setMany) {
-        const auto rows = ParseRows(org, *sheet, *args.value("--rows"));
+        const auto rows = ParseSelection(org, *sheet, *args.value("--rows"));
         if (!rows) return CliUsageError(command, "--rows takes FIRST[-LAST], rows of the sheet");
         if (!row) cell.index = rows->low;
         capsule.rangeFlags |= cmcCellCapsule::RangeActive;
@@ -489,12 +544,19 @@ int RunCellCommand(const CliArgs& args, const char* command, bool edit) {
         status != 0)
         return status;
     int action = cellAction::None;
-    if (int refused = RefusedEdit([&] { RunCell(logic, cell, capsule, &action); }))
-        return refused;
+    cmcCellCapsule said;
+    const int refused =
+        RefusedEdit(document, [&] { said = RunCell(logic, cell, capsule, &action); });
+    if (refused && refused != Exit_Partial) return refused;
+    PrintSaid(said);
+    if (said.notTaken) {
+        std::fprintf(stderr, "pelham-cli: the file is unchanged\n");
+        return Exit_Refused;
+    }
     if (action == cellAction::OpenEditor)
         std::fprintf(stderr, "pelham-cli: the key opens the editor; give --text to commit\n");
     PrintCell(logic, cell);
-    return document.Save(args.value("-o").value_or(path));
+    return SaveEdited(document, args.value("-o").value_or(path), refused);
 }
 
 int RunCell(const CliArgs& args) {
@@ -610,11 +672,11 @@ int RunSort(const CliArgs& args) {
             asked = true;
             return std::optional<clsSortRequest>(request);
         });
-    if (int refused = RefusedEdit([&] { RunCell(logic, cell, capsule); })) return refused;
+    if (int status = RefusedEdit(document, [&] { RunCell(logic, cell, capsule); })) return status;
     if (!asked) {
         std::fprintf(stderr,
                      "pelham-cli: the list has fewer than two rows; the file is unchanged\n");
-        return ExitRefused;
+        return Exit_Refused;
     }
     return document.Save(args.value("-o").value_or(path));
 }

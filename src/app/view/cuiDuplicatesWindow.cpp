@@ -69,8 +69,8 @@ cuiDuplicatesWindow::cuiDuplicatesWindow(cmcGTex& text, clsServices services, QW
 std::string cuiDuplicatesWindow::LineOf(const clsDuplicate& d) const {
     const bool name = d.what == clsDuplicate::What::Name;
     return cmcFillIn(text_.GetLine(WindowKey, name ? NameLine : FrequencyLine),
-                     {services_.groupLabel(d.group), std::to_string(d.row), DuplicateValueText(d),
-                      services_.groupLabel(d.twinGroup), std::to_string(d.twinRow)});
+                     {services_.groupLabel(d.group), d.rowText, DuplicateValueText(d),
+                      services_.groupLabel(d.twinGroup), d.twinRowText});
 }
 
 void cuiDuplicatesWindow::Refresh() {

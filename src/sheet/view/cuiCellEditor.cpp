@@ -66,7 +66,7 @@ void cuiCellEditor::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        End(Commit);
+        End(CommitEnter);
         return;
     case Qt::Key_Escape:
         End(Cancel);

@@ -15,7 +15,8 @@ class cuiCellEditor : public QPlainTextEdit {
     static constexpr int MaximumLength = 1024;
 
     enum Finish {
-        Commit,
+        Commit,      // the focus moved on
+        CommitEnter, // Enter
         Cancel,
         CommitUp,
         CommitDown,

@@ -471,6 +471,13 @@ void cuiAnnounceValue(cuiGrid* grid, int column, int row) {
     cuiAnnounce(event);
 }
 
+void cuiAnnounceDescription(cuiGrid* grid, int column, int row) {
+    cuiGridAccessible* table = Listening(grid);
+    if (!table || table->IndexOf(column, row) < 0) return;
+    QAccessibleEvent event(table->CellInterface(column, row), QAccessible::DescriptionChanged);
+    cuiAnnounce(event);
+}
+
 void cuiAnnounceSelection(cuiGrid* grid) {
     if (!Listening(grid)) return;
     QAccessibleEvent event(grid, QAccessible::SelectionWithin);

@@ -54,6 +54,8 @@ class cuiGridReader {
 // cell, a cell's text changed, the selection changed, the cells were made anew.
 void cuiAnnounceFocus(cuiGrid* grid, int column, int row);
 void cuiAnnounceValue(cuiGrid* grid, int column, int row);
+// The cell's description changed: what the last action said of it, or why it is marked.
+void cuiAnnounceDescription(cuiGrid* grid, int column, int row);
 void cuiAnnounceSelection(cuiGrid* grid);
 void cuiAnnounceReset(cuiGrid* grid);
 // The current cell shows another text or mark than was last spoken (an edit, a choice, an

@@ -108,18 +108,27 @@ cuiSheet::cuiSheet(const cuiSheetServices& services, std::string layoutName, QWi
     editor_ = new cuiCellEditor(grid_->viewport(), [this](cuiCellEditor::Finish how) {
         const int column = editColumn_, row = editRow_;
         editColumn_ = editRow_ = -1;
+        holdSaying_ = true;
+        const int rows = layout_->Rows();
         if (how != cuiCellEditor::Cancel) {
             const std::string text = editor_->Text();
             if (column >= 0 && (IsCurrent(column, row) || MoveTo(column, row)))
                 RunOnCurrent(0, 0, &text);
         }
         grid_->setFocus(Qt::OtherFocusReason);
+        // Enter moves down a row: on the New row once it made its record, so that a column
+        // of values can be typed; elsewhere as the option says.
+        const bool madeRecord = row == rows - 1 && layout_->Rows() > rows && IsCurrent(column, row);
+        if (how == cuiCellEditor::CommitEnter && (madeRecord || indEnviron::MoveDownAfterEnter()))
+            MoveCursor(0, 1, false);
         if (how == cuiCellEditor::CommitUp) MoveCursor(0, -1, false);
         if (how == cuiCellEditor::CommitDown) MoveCursor(0, 1, false);
         if (how == cuiCellEditor::CommitLeft) MoveCursor(-1, 0, false);
         if (how == cuiCellEditor::CommitRight) MoveCursor(1, 0, false);
         if (how == cuiCellEditor::CommitPageUp) MoveCursor(0, -PageRows, false);
         if (how == cuiCellEditor::CommitPageDown) MoveCursor(0, PageRows, false);
+        holdSaying_ = false;
+        SayAfterAction();
     });
     popup_ = new QMenu(this);
     // Paste is offered for what the desktop's clipboard holds now; asked once the change
@@ -490,6 +499,7 @@ void cuiSheet::RunOnCurrent(int key, int operation, const std::string* text) {
     if (!hasCurrent_) return;
     int column = column_, row = row_;
     cmcCellCapsule capsule;
+    std::string said;
     for (int repeat = 0;; ++repeat) {
         FillCapsule(column, row, capsule);
         capsule.keyCode = key;
@@ -509,6 +519,7 @@ void cuiSheet::RunOnCurrent(int key, int operation, const std::string* text) {
             return;
         }
         const int action = cmcCellLogic::Run(context_, capsule, true);
+        if (!capsule.saidText.empty()) said = capsule.saidText;
         if (capsule.jumpRequest &&
             JumpToCell(capsule.jumpType, capsule.jumpLogic, capsule.jumpIndex)) {
             column = column_, row = row_;
@@ -534,6 +545,27 @@ void cuiSheet::RunOnCurrent(int key, int operation, const std::string* text) {
     RefreshPopupMenu();
     if (services_.events) services_.events->Send(ev::MenuRefresh);
     if (hasCurrent_) cuiAnnounceValue(grid_, column_, row_);
+    // A commit says what became of the text, and why the cell is marked now, at once.
+    if (text && !pickList_) {
+        const std::string why = MarkReason(column, row).toStdString();
+        if (!why.empty()) said += (said.empty() ? "" : " ") + why;
+    }
+    if (text || !said.empty()) {
+        pendingSaid_ = said;
+        sayPending_ = true;
+    }
+    if (!holdSaying_) SayAfterAction();
+}
+
+void cuiSheet::SayAfterAction() {
+    if (!sayPending_) return;
+    sayPending_ = false;
+    said_ = QString::fromStdString(std::exchange(pendingSaid_, std::string())).trimmed();
+    const QString status = hasCurrent_ ? CellDescription(column_, row_) : said_;
+    if (services_.events)
+        services_.events->SendText(ev::StatusText, 0, 0,
+                                   status.isEmpty() ? std::string() : " " + status.toStdString());
+    if (!said_.isEmpty() && hasCurrent_) cuiAnnounceDescription(grid_, column_, row_);
 }
 
 void cuiSheet::SelectRange(int column, int row, int low, int high) {
@@ -605,6 +637,7 @@ bool cuiSheet::MoveTo(int column, int row, bool extend) {
     rememberedColumn_ = column;
     rememberedRow_ = row;
     hasCurrent_ = true;
+    if (cellChanged) said_.clear();
     if (services_.events) {
         // A marked cell says why in the status bar; any other clears it.
         services_.events->SendText(ev::StatusText, 0, 0,
@@ -854,6 +887,12 @@ QString cuiSheet::CellText(int column, int row) {
 }
 
 QString cuiSheet::CellDescription(int column, int row) {
+    const QString why = MarkReason(column, row);
+    if (said_.isEmpty() || !IsCurrent(column, row)) return why;
+    return why.isEmpty() || said_.contains(why) ? said_ : said_ + ' ' + why;
+}
+
+QString cuiSheet::MarkReason(int column, int row) {
     if (layout_->Cell(column, row).logicId == CL_None || !services_.catalogue) return {};
     const cmcCellCapsule shown = QueryCell(column, row);
     if (!(shown.stateFlags & (cmcCellCapsule::ErrorMark | cmcCellCapsule::WarningMark))) return {};
@@ -1043,6 +1082,7 @@ void cuiSheet::changeEvent(QEvent* event) {
 // ---- Keys and mouse ----
 
 void cuiSheet::GridKeyPress(QKeyEvent* event) {
+    said_.clear();
     if (services_.events) services_.events->SendText(ev::StatusText, 0, 0, std::string());
     if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier && !pickList_) {
         RunOnCurrent(0, CL_PMenu_Help); // the cell's help topic, as its popup menu's Help

@@ -245,6 +245,11 @@ class cuiSheet : public QWidget, protected cuiGridClient, protected cuiGridReade
     bool CountsSelected(int column, int row);
     void ChooseInPickList(int column, int row);
     bool MoveToInitial(char typed);
+    // Says what the last action's logic said of it (and, after a commit, why the cell now
+    // carries a mark) in the status bar and to a screen reader, as the current cell's
+    // description until the next key or move.
+    void SayAfterAction();
+    QString MarkReason(int column, int row);
 
     std::string layoutName_;
     std::string address_;
@@ -286,6 +291,12 @@ class cuiSheet : public QWidget, protected cuiGridClient, protected cuiGridReade
     cuiCellEditor* editor_ = nullptr;
     int editColumn_ = -1;
     int editRow_ = -1;
+    // What the last action said (SayAfterAction): waiting while the editor's finish moves
+    // the cursor, then shown; said_ is the current cell's until the next key or move.
+    std::string pendingSaid_;
+    bool sayPending_ = false;
+    bool holdSaying_ = false;
+    QString said_;
     QMenu* popup_ = nullptr;
     std::unique_ptr<cuiMenu> menu_;
     std::unique_ptr<cmcCellCapsule> menuCapsule_;

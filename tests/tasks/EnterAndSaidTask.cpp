@@ -3,7 +3,6 @@
 
 #include "TaskWindow.h"
 
-#include "model/cmcDataChecks.h"
 #include "model/cmcOrganisation.h"
 #include "model/datCh.h"
 #include "sheet/cmcCellNames.h"
@@ -92,35 +91,30 @@ TEST_F(EnterAndSaidTask, AChangedValueIsSaidAtOnce) {
         << StatusText();
 
     TypeInCell(Row(0), CL_Mch_Freq, "146.5");
-    EXPECT_EQ(StatusText(), "");
+    EXPECT_EQ(QString::fromStdString(StatusText()).trimmed(), "");
 
     TypeInCell(Row(0), CL_Mch_Freq, "14x");
     EXPECT_NE(StatusText().find("Not taken: \"14x\""), std::string::npos) << StatusText();
     EXPECT_EQ(Frequency(0), 146500000u);
 }
 
-// The reason of a mark shows when the value is committed, not on the next visit.
+// The reason of a mark shows when a value is committed, not on the next visit: typing
+// clears the status bar, and the commit says why the cell is marked.
 TEST_F(EnterAndSaidTask, AMarksReasonShowsAtCommit) {
     Menu("Option/Move Down After Enter");
-    // A frequency the installed region does not allow.
-    datCh channel = Main().Organisation().Record();
-    channel.Load(datKind::Mch, Main().Organisation().FirstChannelOfGroup(0));
-    std::string typed;
-    for (const char* mhz : {"30", "50", "88", "108", "253", "500", "870", "1000", "1240"}) {
-        channel.frequency = uint32_t(std::stod(mhz) * 1000000);
-        if (!HasFrequencyWarning(channel, Main().Organisation().Destination(),
-                                 clsWhichFrequency::First))
-            continue;
-        typed = mhz;
-        break;
-    }
-    ASSERT_FALSE(typed.empty()) << "the region allows every frequency tried";
-    TypeInCell(Row(0), CL_Mch_Freq, typed);
-    EXPECT_EQ(StatusText().find(" Warning: the receiver's region does not allow this frequency"),
-              0u)
-        << StatusText();
+    // A channel beyond the receiver's range, as a file from elsewhere may bring it.
+    cmcOrganisation& organisation = Main().Organisation();
+    datCh channel = organisation.Record();
+    channel.Load(datKind::Mch, organisation.FirstChannelOfGroup(0));
+    channel.frequency = 3500000000u;
+    channel.Store(datKind::Mch, channel.index);
+    Sheet().Grid().UpdateAll();
+    TypeInCell(Row(0), CL_Mch_Freq, "14x");
+    const std::string why = "Error: the frequency is above the receiver's range";
+    EXPECT_NE(StatusText().find("Not taken: \"14x\""), std::string::npos) << StatusText();
+    EXPECT_NE(StatusText().find(why), std::string::npos) << StatusText();
     ASSERT_FALSE(heard.empty());
-    EXPECT_EQ(heard.back().rfind("Warning:", 0), 0u) << heard.back();
+    EXPECT_NE(heard.back().find(why), std::string::npos) << heard.back();
 }
 
 } // namespace

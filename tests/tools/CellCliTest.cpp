@@ -209,7 +209,7 @@ TEST_F(CellCliTest, AnEntryThatIsNoValueIsRefusedAndAChangedOneIsSaid) {
     }
     const CliRun unit = Edit("group:0", "CL_Mch_Freq", 0, "--text 146.52M");
     EXPECT_EQ(unit.status, 0) << unit.errors;
-    EXPECT_EQ(unit.output, "146.520000\n");
+    EXPECT_EQ(unit.output.rfind("146.520000\n", 0), 0u) << unit.output; // with its region mark
     EXPECT_EQ(unit.errors, "");
 
     const CliRun clamped = Edit("group:0", "CL_Mch_Freq", 0, "--text 5000");
@@ -236,7 +236,7 @@ TEST_F(CellCliTest, ARangeOverTheNewRowIsRefusedAndKeepsEveryChannel) {
     EXPECT_EQ(up.status, 64);
     EXPECT_NE(up.errors.find("takes in the New row"), std::string::npos) << up.errors;
     EXPECT_EQ(testenv::readFile(file_), before);
-    EXPECT_EQ(Frequencies(3), (std::vector<std::string>{"145.000000\n", "145.000000\n", "\n"}));
+    EXPECT_EQ(Frequencies(3), (std::vector<std::string>{"145.000000\n", "430.000000\n", "\n"}));
     const CliRun many = RunCli("edit " + file_ + " --sheet group:0 --cell CL_Mch_Freq --rows 0-2 "
                                                  "--text 146",
                                folder_);

@@ -87,15 +87,33 @@ TEST_F(PrintCli, PrintAllGivesEveryTreeSheetInTreeOrderWithItsFrame) {
     }
 }
 
-TEST_F(PrintCli, OneSheetOnLetterPaper) {
-    const CliRun run =
-        Run("print " + File("a.tcf") + " --sheet group:0 --paper Letter -o " + File("g.pdf"));
-    ASSERT_EQ(run.status, 0) << run.errors;
-    EXPECT_TRUE(Has(Capture("pdfinfo '" + File("g.pdf") + "'"), "612 x 792 pts"));
-    const std::vector<std::string> pages = Pages(File("g.pdf"));
-    ASSERT_FALSE(pages.empty());
-    EXPECT_TRUE(Has(pages.front(), "145.000000"));
-    EXPECT_TRUE(Has(pages.front(), "Initial"));
+// A group of channels is wider than portrait paper: fitted to the page width it comes out on
+// one landscape page with every heading; in column bands on portrait pages.
+TEST_F(PrintCli, OneSheetOnLetterPaperInEachLayout) {
+    const struct {
+        const char* layout;
+        const char* size;
+        bool onePage;
+    } cases[] = {{"", "792 x 612 pts", true},
+                 {" --layout landscape", "792 x 612 pts", true},
+                 {" --layout bands", "612 x 792 pts", false}};
+    for (const auto& c : cases) {
+        const CliRun run = Run("print " + File("a.tcf") + " --sheet group:0 --paper Letter" +
+                               c.layout + " -o " + File("g.pdf"));
+        ASSERT_EQ(run.status, 0) << run.errors;
+        EXPECT_TRUE(Has(Capture("pdfinfo '" + File("g.pdf") + "'"), c.size)) << c.layout;
+        const std::vector<std::string> pages = Pages(File("g.pdf"));
+        ASSERT_FALSE(pages.empty());
+        EXPECT_EQ(pages.size() == 1, c.onePage) << c.layout;
+        std::string all;
+        for (const std::string& page : pages)
+            all += page;
+        EXPECT_TRUE(Has(all, "145.000000")) << c.layout;
+        EXPECT_TRUE(Has(pages.front(), "Initial")) << c.layout;
+        if (c.onePage)
+            for (const char* heading : {"Frequency", "Mode", "Tone", "Polarity", "VSC"})
+                EXPECT_TRUE(Has(pages.front(), heading)) << c.layout << " " << heading;
+    }
 }
 
 TEST_F(PrintCli, BadCommandLinesAndFilesAreRefusedAndAnOldPdfIsKept) {
@@ -110,6 +128,7 @@ TEST_F(PrintCli, BadCommandLinesAndFilesAreRefusedAndAnOldPdfIsKept) {
         {"print " + a + " --all --sheet edges -o " + File("old.pdf"), 64},
         {"print " + a + " --all", 64},
         {"print " + a + " --all --paper A3 -o " + File("old.pdf"), 64},
+        {"print " + a + " --all --layout wide -o " + File("old.pdf"), 64},
         {"print " + a + " --sheet group:7 -o " + File("old.pdf"), 64},
         {"print " + a + " --sheet group:x -o " + File("old.pdf"), 64},
         {"print " + a + " --sheet nothing -o " + File("old.pdf"), 64},

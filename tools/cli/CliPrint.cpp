@@ -1,4 +1,4 @@
-// pelham-cli print FILE.tcf (--sheet SHEET | --all) -o OUT.pdf [--paper A4|Letter]: lays
+// pelham-cli print FILE.tcf (--sheet SHEET | --all) -o OUT.pdf [--paper A4|Letter] [--layout L]: lays
 // the sheets out on pages as File > Print does and writes them to a PDF file. It draws on
 // the offscreen display: no window is shown and no display is needed. --all prints every
 // sheet of the navigation tree in tree order. An existing OUT.pdf is replaced only once
@@ -102,6 +102,16 @@ int WritePdf(cuiPrinter& printer, const std::vector<cuiPrintPage>& pages, const 
     return 0;
 }
 
+// The layout of wide sheets a --layout names; without one, the layout chosen last in the
+// program's print preview.
+std::optional<cuiPrintLayout> LayoutNamed(const std::optional<std::string>& name) {
+    if (!name) return cuiStoredPrintLayout();
+    if (*name == "fit") return cuiPrintLayout::Fit;
+    if (*name == "landscape") return cuiPrintLayout::Landscape;
+    if (*name == "bands") return cuiPrintLayout::Bands;
+    return std::nullopt;
+}
+
 int RunPrint(const CliArgs& args) {
     if (args.positional.size() != 1)
         return CliUsageError("print", "print takes one clone data file");
@@ -113,6 +123,8 @@ int RunPrint(const CliArgs& args) {
     const std::string paperName = args.value("--paper").value_or("A4");
     if (paperName != "A4" && paperName != "Letter")
         return CliUsageError("print", "--paper takes A4 or Letter");
+    const std::optional<cuiPrintLayout> layout = LayoutNamed(args.value("--layout"));
+    if (!layout) return CliUsageError("print", "--layout takes fit, landscape or bands");
 
     CliDocument document;
     if (int code = document.Open(args, "print", args.positional[0]); code != 0) return code;
@@ -159,7 +171,7 @@ int RunPrint(const CliArgs& args) {
                               indProcess::SettingsKey, {}, indEnviron::Access::ReadOnly);
     cuiPrinter printer(services, cuiPrintFrame::FromCatalogue(catalogue));
     printer.SetFontPoints(settings.printerFontSize);
-    printer.SetLayout(cuiStoredPrintLayout());
+    printer.SetLayout(*layout);
     const QPageSize paper(paperName == "A4" ? QPageSize::A4 : QPageSize::Letter);
     printer.SetPageSize(QPageSize::sizePixels(paper.id(), cuiPrinter::Resolution));
     const std::vector<cuiPrintPage> pages = cuiLayOutSheets(printer, addresses);
@@ -167,8 +179,10 @@ int RunPrint(const CliArgs& args) {
 }
 
 const CliRegistration registration(
-    {"print", "FILE.tcf (--sheet SHEET | --all) -o OUT.pdf [--paper A4|Letter]",
-     "--sheet= --all -o= --paper=", RunPrint,
+    {"print",
+     "FILE.tcf (--sheet SHEET | --all) -o OUT.pdf [--paper A4|Letter] "
+     "[--layout fit|landscape|bands]",
+     "--sheet= --all -o= --paper= --layout=", RunPrint,
      "Writes the pages File > Print would print to a PDF file, with no display.", true});
 
 } // namespace

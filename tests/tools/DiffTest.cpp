@@ -290,7 +290,8 @@ TEST_F(DiffTest, BytesNoSheetShowsAreNamedByAddress) {
     EXPECT_EQ(differences[0].what, what);
 }
 
-// The open document against a file, as File > Compare with... shows it.
+// The open document against a file, as File > Compare with... shows it: from the file's
+// value to the document's.
 TEST_F(DiffTest, TheDocumentIsComparedWithAFileOnACopy) {
     const std::string file = WriteFile("saved.tcf", nullptr);
     Document document;
@@ -301,7 +302,7 @@ TEST_F(DiffTest, TheDocumentIsComparedWithAFileOnACopy) {
     ASSERT_EQ(CompareDocumentWithFile(*document.organisation, file, false, differences), 0);
     ASSERT_EQ(differences.size(), 1u);
     EXPECT_EQ(differences[0].Text(),
-              "Group Initial, channel 1-0: Frequency 434.000000 → 433.000000");
+              "Group Initial, channel 1-0: Frequency 433.000000 → 434.000000");
     EXPECT_FALSE(document.image.IsDifferent(before));
 
     testenv::writeFile(temp.file("bad.tcf"), "not a clone data file\r\n");

@@ -112,7 +112,8 @@ def press(keys):
             subprocess.run(["xdotool", "type", "--delay", "60", key[5:]], check=True)
         else:
             subprocess.run(["xdotool", "key", key], check=True)
-        time.sleep(0.25)
+        # A menu opened by its access key takes a moment to show on a busy machine.
+        time.sleep(1.0 if key.startswith("alt+") else 0.25)
 
 
 def holds(spoken, fragments):

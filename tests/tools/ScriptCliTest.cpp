@@ -4,11 +4,17 @@
 #include "CloneToolProcess.h"
 #include "support/CliRun.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 
 namespace {
@@ -144,6 +150,48 @@ TEST_F(ScriptCli, WriteWithAnOptionItDoesNotTakeNeverWrites) {
     EXPECT_EQ(run.status, 64) << run.errors;
     EXPECT_FALSE(std::filesystem::exists(saved));
     EXPECT_FALSE(Exists("data"));
+}
+
+// list --format tsv and json: every channel with every column of its sheet, parsed back.
+TEST_F(ScriptCli, ListGivesEveryChannelAsDataForScripts) {
+    const std::string a = File("a.tcf");
+    ASSERT_EQ(Run("--destination 1 edit " + a + " --sheet group:0 --cell CL_Mch_Name_Name "
+                  "--index 0 --text 'A\"B' --yes")
+                  .status,
+              0);
+    const CliRun tsv = Run("--destination 1 list --format tsv " + a);
+    ASSERT_EQ(tsv.status, 0) << tsv.errors;
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream lines(tsv.output);
+    for (std::string line; std::getline(lines, line);) {
+        rows.emplace_back();
+        std::istringstream fields(line + "\t");
+        for (std::string field; std::getline(fields, field, '\t');)
+            rows.back().push_back(field);
+    }
+    ASSERT_EQ(rows.size(), 3u) << tsv.output; // the header and two channels
+    for (const auto& row : rows)
+        EXPECT_EQ(row.size(), rows[0].size());
+    const auto column = [&](const std::string& heading) {
+        return size_t(std::find(rows[0].begin(), rows[0].end(), heading) - rows[0].begin());
+    };
+    ASSERT_LT(column("Frequency"), rows[0].size());
+    ASSERT_LT(column("Mode"), rows[0].size());
+    EXPECT_EQ(rows[1][column("Frequency")], "145.000000");
+    EXPECT_EQ(rows[1][column("Name Name")], "A\"B");
+    EXPECT_EQ(rows[2][column("Group Name")], "Initial");
+
+    const CliRun json = Run("--destination 1 list --format=json " + a);
+    ASSERT_EQ(json.status, 0) << json.errors;
+    QJsonParseError error{};
+    const QJsonDocument parsed = QJsonDocument::fromJson(QByteArray::fromStdString(json.output),
+                                                         &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << json.output;
+    ASSERT_EQ(parsed.array().size(), 2);
+    const QJsonObject first = parsed.array()[0].toObject();
+    EXPECT_EQ(first.value("Name Name").toString().toStdString(), "A\"B");
+    EXPECT_EQ(first.value("Mode").toString().toStdString(), rows[1][column("Mode")]);
+    EXPECT_EQ(Run("list --format xml " + a).status, 64);
 }
 
 // A file that cannot be opened or saved is named with its cause on the first line, before

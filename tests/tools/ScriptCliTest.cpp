@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -252,6 +253,52 @@ TEST_F(ScriptCli, OptionsAreWrittenAsScriptsWriteThem) {
     // -v names every file read and saved.
     const CliRun verbose = Run("-v new --destination 1 " + File("v.tcf"));
     EXPECT_EQ(verbose.errors, "saved: " + File("v.tcf") + "\n");
+}
+
+// The bash completion takes the commands and options from pelham-cli's own help: every
+// command's options are offered, from the one source.
+TEST_F(ScriptCli, CompletionOffersWhatTheHelpLists) {
+    const std::filesystem::path bashCompletion = "/usr/share/bash-completion/bash_completion";
+    if (!std::filesystem::exists(bashCompletion)) GTEST_SKIP() << "no bash-completion";
+    const std::string script =
+        (testenv::dataFolder().parent_path().parent_path() / "dist/completion/pelham-cli")
+            .string();
+    const std::string cli = (testenv::binaryFolder() / "pelham-cli").string();
+    testenv::writeFile(
+        File("complete.sh"),
+        "source " + bashCompletion.string() + "\nsource " + script +
+            "\nCOMP_WORDS=(\"$@\"); COMP_CWORD=$((${#COMP_WORDS[@]}-1)); "
+            "COMP_LINE=\"$*\"; COMP_POINT=${#COMP_LINE}; _pelham_cli; echo \" ${COMPREPLY[*]} \"\n");
+    const auto complete = [&](const std::string& words) {
+        const std::string out = File("complete.txt");
+        std::system(("bash " + File("complete.sh") + " " + cli + " " + words + " >" + out +
+                     " 2>/dev/null")
+                        .c_str());
+        return testenv::readFile(out);
+    };
+    const std::string commands = complete("''");
+    const std::string usage = Run("--help").output;
+    std::istringstream lines(usage);
+    int checked = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("  pelham-cli ", 0) != 0 || line.find("--version") != std::string::npos)
+            continue;
+        const std::string command = line.substr(13, line.find(' ', 13) - 13);
+        EXPECT_NE(commands.find(" " + command + " "), std::string::npos) << command;
+        std::string help = Run(command + " --help").output;
+        const size_t at = help.find("\noptions:");
+        const std::string offered = complete("--destination 1 " + command + " -");
+        if (at == std::string::npos) continue;
+        std::istringstream options(help.substr(at + 9, help.find('\n', at + 1) - at - 9));
+        for (std::string option; options >> option;) {
+            if (option == "VALUE") continue;
+            option = option.substr(0, option.find('='));
+            EXPECT_NE(offered.find(" " + option + " "), std::string::npos)
+                << command << " " << option << ": " << offered;
+        }
+        ++checked;
+    }
+    EXPECT_GE(checked, 15);
 }
 
 } // namespace

@@ -19,6 +19,9 @@ mkdir -p "$work"/{home,config/speech-dispatcher,data,runtime,orca}
 chmod 700 "$work/runtime"
 "$build/pelham-cli" new "$work/list.tcf" >/dev/null
 
+# The cursor stays on the cell after Enter, so that each step starts where the last ended.
+mkdir -p "$work/config/Tarn"
+printf '[Option]\nMoveDownAfterEnter=false\n' >"$work/config/Tarn/Pelham.conf"
 # Speech goes nowhere: speech-dispatcher's dummy output module into libao's null device.
 printf 'AddModule "dummy" "sd_dummy" ""\nDefaultModule dummy\nAudioOutputMethod "libao"\n' \
     >"$work/config/speech-dispatcher/speechd.conf"

@@ -62,22 +62,26 @@ check "pelham-cli preset by name" "$cli" preset a.tcf onlyhere --destination 1 -
 check "pelham-cli check of the preset's result" "$cli" check --destination 1 b.tcf
 
 # Every command the program knows is in its man page and in the completion.
-commands=$("$cli" --help | sed -n 's/^  pelham-cli \([a-z]*\) .*/\1/p')
+commands=$("$cli" --help | sed -n 's/^  pelham-cli \([a-z-]*\) .*/\1/p')
 [ -n "$commands" ] || fail "pelham-cli --help lists the commands"
 for command in $commands; do
-    zgrep -q "^\.BI* \"${command}[ \"]" "$root/share/man/man1/pelham-cli.1.gz" ||
+    written=$(printf '%s' "$command" | sed 's/-/\\\\-/g') # the man page writes "-" as "\-"
+    zgrep -q "^\.BI* \"${written}[ \"]" "$root/share/man/man1/pelham-cli.1.gz" ||
         fail "pelham-cli.1 describes $command"
-    grep -q "commands=.*\b$command\b" "$root/share/bash-completion/completions/pelham-cli" ||
-        fail "the completion offers $command"
 done
-# The completion, as bash runs it: commands, then sheet names after --sheet.
+# The completion, as bash runs it with the installed pelham-cli on the PATH (it reads the
+# commands and options from its help): every command, then sheet names after --sheet.
 if [ -f /usr/share/bash-completion/bash_completion ]; then
     complete_words() {
-        bash -c 'source /usr/share/bash-completion/bash_completion; source "$0"
+        PATH="$root/bin:$PATH" bash -c 'source /usr/share/bash-completion/bash_completion; source "$0"
             COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); COMP_LINE="$*"; COMP_POINT=${#COMP_LINE}
             _pelham_cli pelham-cli "${COMP_WORDS[-1]}" "${COMP_WORDS[-2]}"
             echo "${COMPREPLY[*]}"' "$root/share/bash-completion/completions/pelham-cli" "$@"
     }
+    offered=" $(complete_words pelham-cli '') "
+    for command in $commands; do
+        [[ $offered == *" $command "* ]] || fail "the completion offers $command"
+    done
     [ "$(complete_words pelham-cli ex)" = export ] || fail "completion of 'ex'"
     [ "$(complete_words pelham-cli export a.tcf --sheet bank)" = "banks bank-ch: bank-pg:" ] ||
         fail "completion of sheet names: $(complete_words pelham-cli export a.tcf --sheet bank)"
